@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Files in the player's data folder and anywhere else by path. Writes are atomic: the bytes go to a
+// temporary file in the same folder, are flushed, then renamed over the target, so a crash mid-write
+// leaves the old file whole.
+class FileSystem {
+public:
+    using Path = std::filesystem::path;
+
+    // Defaults to $XDG_DATA_HOME/globetrail (or ~/.local/share/globetrail); created on first use.
+    static Path DataFolder();
+    static void SetDataFolder(const Path& folder);
+    static Path DataPath(std::string_view fileName);
+
+    // Whole file as UTF-8; a leading byte-order mark is dropped. Empty optional when unreadable.
+    static std::optional<std::string> ReadAllText(const Path& path);
+    static std::optional<std::string> ReadAllBytes(const Path& path);
+    // Writes without byte-order mark. False (and a logged warning) when the file could not be written.
+    static bool WriteAllText(const Path& path, std::string_view text);
+    static bool Exists(const Path& path);
+    static bool Delete(const Path& path);
+    static bool Move(const Path& from, const Path& to);
+
+    // Test hook: the next atomic write stops after this many bytes, as if the process died.
+    static void FailNextWriteAfter(size_t bytes);
+    static void Reset();
+
+private:
+    friend class TextFileWriter;
+    static bool Commit(const Path& temporary, const Path& target);
+    static Path TemporaryFor(const Path& target);
+    static bool ConsumeFault(size_t& limit);
+};
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Node;
+class SceneObject;
+
+// Content loaded by path from the content folder, the way the game names it ("data/translation",
+// "items/Camera"): the path without an extension finds the first of .json, .csv, .txt, .bytes.
+class Resources {
+public:
+    static std::filesystem::path ContentRoot();
+    static void SetContentRoot(const std::filesystem::path& root);
+    // The file behind a resource path, if any.
+    static std::optional<std::filesystem::path> Locate(std::string_view path);
+    static std::optional<std::string> LoadText(std::string_view path);
+    static bool Exists(std::string_view path) { return Locate(path).has_value(); }
+    // A template instantiated under parent (a root of the active scene when null). Null, with a
+    // logged warning, when the template is missing or bad.
+    static SceneObject* Instantiate(std::string_view templatePath, Node* parent = nullptr);
+    static void Reset();
+};
+
+} // namespace engine

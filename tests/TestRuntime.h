@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/ComponentRegistry.h"
+#include "engine/DateTime.h"
+#include "engine/FileSystem.h"
+#include "engine/Layers.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+#include "engine/WallClock.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+// A runtime stepped with a fixed frame time, a fixed wall clock and a private data folder.
+class TestRuntime : public ::testing::Test {
+protected:
+    static constexpr float FrameStep = 1.0f / 60.0f;
+
+    TestRuntime()
+    {
+        engine::Time::Reset();
+        engine::WallClock::SetFixed(engine::DateTime::FromParts(2026, 3, 14, 9, 30, 0));
+        dataFolder = std::filesystem::temp_directory_path() /
+            ("globetrail-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataFolder);
+        std::filesystem::create_directories(dataFolder);
+        engine::FileSystem::SetDataFolder(dataFolder);
+        runtime = std::make_unique<engine::Runtime>();
+    }
+
+    ~TestRuntime() override
+    {
+        runtime.reset();
+        engine::Template::Reset();
+        engine::Resources::Reset();
+        engine::Layers::Reset();
+        engine::FileSystem::Reset();
+        engine::WallClock::Reset();
+        engine::Time::Reset();
+        std::filesystem::remove_all(dataFolder);
+    }
+
+    void Step(int frames = 1, float seconds = FrameStep)
+    {
+        for (int i = 0; i < frames; ++i)
+            runtime->Step(seconds);
+    }
+
+    engine::Runtime& Runtime() { return *runtime; }
+
+    std::filesystem::path dataFolder;
+    std::unique_ptr<engine::Runtime> runtime;
+};
