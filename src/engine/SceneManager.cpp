@@ -226,7 +226,9 @@ void SceneManager::AdvanceLoad(Pending& p)
 
 void SceneManager::AdvanceUnload(Pending& p)
 {
-    // The roots went in the previous frame's removal step.
+    // The roots go in the frame's removal step; the scene is forgotten once they are gone.
+    if (!p.scene->Roots().empty())
+        return;
     Forget(*p.scene);
     p.operation->progress = 1;
     p.operation->done = true;

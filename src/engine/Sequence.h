@@ -48,7 +48,7 @@ public:
 
     // Nested use: co_await Sub();
     bool await_ready() const noexcept { return !handle || handle.done(); }
-    bool await_suspend(std::coroutine_handle<promise_type> caller);
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> caller);
     void await_resume() const noexcept {}
 
 private:

@@ -156,17 +156,14 @@ Sequence::~Sequence()
         handle.destroy();
 }
 
-bool Sequence::await_suspend(std::coroutine_handle<promise_type> caller)
+std::coroutine_handle<> Sequence::await_suspend(std::coroutine_handle<promise_type> caller)
 {
+    // Control passes straight to the nested sequence; its end passes it straight back.
     SequenceRecord* record = caller.promise().record;
     handle.promise().record = record;
     handle.promise().parent = caller;
     record->leaf = handle;
-    handle.resume();
-    if (!handle.done())
-        return true;
-    record->leaf = caller;
-    return false;
+    return handle;
 }
 
 bool SequenceHandle::Running() const
