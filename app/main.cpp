@@ -1,13 +1,30 @@
-#include "engine/HeadlessHost.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Host.h"
 #include "engine/HostOptions.h"
 #include "engine/Runtime.h"
+#include "engine/sdl/SdlBackend.h"
 
 #include <iostream>
+
+namespace {
+
+constexpr int64_t ScreenshotFrames = 5;
+
+std::unique_ptr<engine::Backend> MakeBackend(engine::HostOptions& options)
+{
+    if (options.headless)
+        return std::make_unique<engine::HeadlessBackend>();
+    if (options.screenshot && options.frames < 0)
+        options.frames = ScreenshotFrames;
+    return std::make_unique<engine::SdlBackend>(options.screenshot, options.frames);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     std::string error;
-    const auto options = engine::HostOptions::Parse(argc, argv, error);
+    auto options = engine::HostOptions::Parse(argc, argv, error);
     if (!options) {
         std::cerr << error << '\n' << engine::HostOptions::Usage(argv[0]);
         return 2;
@@ -16,6 +33,7 @@ int main(int argc, char** argv)
         std::cout << engine::HostOptions::Usage(argv[0]);
         return 0;
     }
-    engine::HeadlessHost host(*options);
+    auto backend = MakeBackend(*options);
+    engine::Host host(*options, std::move(backend));
     return host.Run([](engine::Runtime&) {});
 }

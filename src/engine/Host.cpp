@@ -1,4 +1,4 @@
-#include "engine/HeadlessHost.h"
+#include "engine/Host.h"
 
 #include "engine/Device.h"
 #include "engine/FileSystem.h"
@@ -15,25 +15,31 @@ extern "C" void OnSignal(int) { Device::RequestQuit(); }
 
 } // namespace
 
-int HeadlessHost::Run(const std::function<void(Runtime&)>& start)
+int Host::Run(const std::function<void(Runtime&)>& start)
 {
     if (options.dataDir)
         FileSystem::SetDataFolder(*options.dataDir);
     Log::OpenFile((FileSystem::DataFolder() / "log.txt").string());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    Log::Message("Starting " + Device::AppVersion() + " headless");
+    Log::Message("Starting " + Device::AppVersion());
     const int errorsBefore = Log::ErrorCount();
+    if (!backend->Open()) {
+        Log::Error("The platform backend could not start");
+        return 1;
+    }
     {
         Runtime runtime;
         start(runtime);
         for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-            if (Device::QuitRequested())
+            if (Device::QuitRequested() || !backend->PumpEvents(runtime))
                 break;
-            runtime.Step(FrameStep);
+            runtime.Step(backend->FrameSeconds());
+            backend->Present(runtime);
         }
         runtime.AppQuit();
     }
+    backend->Close();
     Log::Message("Stopped");
     Log::CloseFile();
     return Log::ErrorCount() > errorsBefore ? 1 : 0;

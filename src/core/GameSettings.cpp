@@ -1,0 +1,119 @@
+#include "core/GameSettings.h"
+
+#include "engine/FieldReader.h"
+
+namespace game {
+
+namespace {
+
+void ReadCooldowns(engine::FieldReader& f, std::string_view key, std::vector<GameSettings::CooldownLevel>& out)
+{
+    f.ReadList(key, [&out](engine::FieldReader& e) {
+        GameSettings::CooldownLevel level;
+        e.Read("maxUnlockedRegions", level.maxUnlockedRegions);
+        e.Read("minutesCooldown", level.minutesCooldown);
+        out.push_back(level);
+    });
+}
+
+void ReadLanguages(engine::FieldReader& f, std::vector<Language>& out)
+{
+    f.ReadList("languages", [&out](engine::FieldReader& e) {
+        Language language;
+        e.Read("lan", language.lan);
+        e.Read("texFlag", language.texFlag);
+        e.Read("isBeta", language.isBeta);
+        out.push_back(language);
+    });
+}
+
+void ReadGifts(engine::FieldReader& f, std::string_view key, std::vector<Gift>& out)
+{
+    using T = Gift::Type;
+    f.ReadList(key, [&out](engine::FieldReader& e) {
+        Gift gift;
+        e.ReadEnum("type", gift.type,
+            {{"UNKNOWN", T::UNKNOWN}, {"SILVERCOINS", T::SILVERCOINS}, {"GOLDCOINS", T::GOLDCOINS},
+                {"GREENCOINS", T::GREENCOINS}, {"BANKNOTES", T::BANKNOTES}, {"TOKENS", T::TOKENS},
+                {"TOKENROLLS", T::TOKENROLLS}, {"SUPERTOKENS", T::SUPERTOKENS}, {"GEMS", T::GEMS},
+                {"DIAMONDS", T::DIAMONDS}, {"ITEM", T::ITEM}, {"CONNECTION", T::CONNECTION}});
+        e.Read("count", gift.count);
+        e.Read("amount_per_count", gift.amount_per_count);
+        e.Read("name", gift.name);
+        out.push_back(gift);
+    });
+}
+
+} // namespace
+
+float GameSettings::GetNextRoundCooldownMinutes() const { return GetCooldown(nextRoundCooldown); }
+
+float GameSettings::GetQuestCooldownMinutes() const { return GetCooldown(questRetryCooldown); }
+
+// The list's order in the scene decides, not the size of its thresholds.
+float GameSettings::GetCooldown(const std::vector<CooldownLevel>& list)
+{
+    const int unlocked = unlockedRegions ? unlockedRegions() : 1;
+    for (const CooldownLevel& level : list)
+        if (level.maxUnlockedRegions >= unlocked)
+            return static_cast<float>(level.minutesCooldown);
+    return 1;
+}
+
+void GameSettings::SetUnlockedRegionCounter(RegionCounter counter) { unlockedRegions = std::move(counter); }
+
+void GameSettings::ReadFields(engine::FieldReader& f)
+{
+    f.Read("moneyFromStart", moneyFromStart);
+    f.Read("gemsFromStart", gemsFromStart);
+    f.Read("tokenFromStart", tokenFromStart);
+    f.Read("startCity", startCity);
+    f.Read("numPrevCitiesToStore", numPrevCitiesToStore);
+    ReadLanguages(f, languages);
+    f.Read("priceForTravel", priceForTravel);
+    f.Read("pricePerKm", pricePerKm);
+    ReadCooldowns(f, "nextRoundCooldown", nextRoundCooldown);
+    ReadCooldowns(f, "questRetryCooldown", questRetryCooldown);
+    f.Read("tokenRegenerateSeconds", tokenRegenerateSeconds);
+    f.Read("tokenRegenerateCap", tokenRegenerateCap);
+    f.Read("tokenWatchVideoReward", tokenWatchVideoReward);
+    f.Read("coinWatchVideoReward", coinWatchVideoReward);
+    f.Read("prizeCorrectAnswer", prizeCorrectAnswer);
+    ReadGifts(f, "prizeDailyChallenge", prizeDailyChallenge);
+    f.Read("hoursBetweenDailyChallenge", hoursBetweenDailyChallenge);
+    f.Read("maxStreak", maxStreak);
+    f.Read("gemsToUnlockNewRound", gemsToUnlockNewRound);
+    f.Read("gemsToReplayRound", gemsToReplayRound);
+    f.Read("tokenGiftOnBuyRound", tokenGiftOnBuyRound);
+    f.Read("tokenGiftOnRetry", tokenGiftOnRetry);
+    f.Read("gemsToWakeUpNPC", gemsToWakeUpNPC);
+    f.Read("gemsToUnlockRegion", gemsToUnlockRegion);
+    f.Read("taxiFareStartup", taxiFareStartup);
+    f.Read("taxiFarePerStep", taxiFarePerStep);
+    f.Read("wonderMinutesBetweenIncome", wonderMinutesBetweenIncome);
+    f.Read("wonderIncomeCoins", wonderIncomeCoins);
+    f.Read("firstMissionOverride", firstMissionOverride);
+    f.Read("showOverrideMissionAgain", showOverrideMissionAgain);
+    f.Read("allowMoreThanOneMission", allowMoreThanOneMission);
+    f.Read("fixedSun", fixedSun);
+    f.Read("legacySaveKeyPiece", legacySaveKeyPiece);
+}
+
+void GameSettings::OnBegin() { TurnOffDeveloperSwitches(); }
+
+void GameSettings::TurnOffDeveloperSwitches()
+{
+    skipTutorial = false;
+    skipTutorial2 = false;
+    autoPlay = false;
+    showMissionDebugInfo = false;
+}
+
+void GameSettings::Reset()
+{
+    Singleton<GameSettings>::Reset();
+    TurnOffDeveloperSwitches();
+    unlockedRegions = nullptr;
+}
+
+} // namespace game

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/Gift.h"
+#include "core/Language.h"
+#include "core/Singleton.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class FieldReader;
+}
+
+namespace game {
+
+// The game's tuning values. One object in the "Main" scene carries them; every value is content read
+// from the scene, and the defaults below are the only ones the code fixes.
+class GameSettings : public Singleton<GameSettings> {
+public:
+    // A cooldown that applies while at most maxUnlockedRegions regions are unlocked.
+    struct CooldownLevel {
+        int maxUnlockedRegions = 0;
+        int minutesCooldown = 0;
+    };
+
+    int moneyFromStart = 0;
+    int gemsFromStart = 0;
+    int tokenFromStart = 0;
+    std::string startCity;
+    int numPrevCitiesToStore = 0;
+    std::vector<Language> languages;
+    int priceForTravel = 0;
+    int pricePerKm = 0;
+    std::vector<CooldownLevel> nextRoundCooldown;
+    std::vector<CooldownLevel> questRetryCooldown;
+    int tokenRegenerateSeconds = 0;
+    int tokenRegenerateCap = 0;
+    int tokenWatchVideoReward = 0;
+    int coinWatchVideoReward = 400;
+    std::vector<int> prizeCorrectAnswer;
+    std::vector<Gift> prizeDailyChallenge;
+    float hoursBetweenDailyChallenge = 0;
+    int maxStreak = 0;
+    int gemsToUnlockNewRound = 0;
+    int gemsToReplayRound = 0;
+    int tokenGiftOnBuyRound = 0;
+    int tokenGiftOnRetry = 0;
+    int gemsToWakeUpNPC = 0;
+    int gemsToUnlockRegion = 0;
+    int taxiFareStartup = 0;
+    int taxiFarePerStep = 0;
+    int wonderMinutesBetweenIncome = 0;
+    int wonderIncomeCoins = 0;
+    std::string firstMissionOverride;
+    bool showOverrideMissionAgain = false;
+    bool allowMoreThanOneMission = false;
+    bool fixedSun = false;
+    // The four characters that begin the key of the old enciphered save files. Content, so that the
+    // key is not written into the program.
+    std::string legacySaveKeyPiece;
+
+    // Developer switches; the start step turns them off and nothing in the game turns them on.
+    static inline bool skipTutorial = false;
+    static inline bool skipTutorial2 = false;
+    static inline bool autoPlay = false;
+    static inline bool showMissionDebugInfo = false;
+
+    float GetNextRoundCooldownMinutes() const;
+    float GetQuestCooldownMinutes() const;
+
+    // Where the number of unlocked regions comes from; the world model connects it. Until then the
+    // count is 1, the start region that is always open.
+    using RegionCounter = std::function<int()>;
+    static void SetUnlockedRegionCounter(RegionCounter counter);
+
+    void ReadFields(engine::FieldReader& f) override;
+
+    // Clears the registered instance, the switches and the region counter.
+    static void Reset();
+
+protected:
+    void OnBegin() override;
+
+private:
+    static float GetCooldown(const std::vector<CooldownLevel>& list);
+    static void TurnOffDeveloperSwitches();
+
+    static inline RegionCounter unlockedRegions;
+};
+
+} // namespace game

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "engine/FileSystem.h"
+#include "engine/Math.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// The game's own string-to-string store in one UTF-8 text file of the data folder: a line
+// "key = value" per entry (both escaped), in ordinal key order, joined by line feeds with none after
+// the last, and the entries' checksum under "cs". Typed setters write invariant-culture text; typed
+// getters read it leniently and give 0, false or empty for what does not parse. An older enciphered
+// variant of a file ("S" + name) is still read, and the next save removes it.
+class SaveFile {
+public:
+    using Path = engine::FileSystem::Path;
+
+    static constexpr std::string_view ChecksumKey = "cs";
+
+    // Sets the plain and the enciphered file names in the data folder; gives the path a load reads.
+    Path SetFileName(std::string_view name);
+    // True when the file's entries are valid. A missing file leaves the entries alone; a file that
+    // fails its checksum or cannot be deciphered empties them and is set aside by the next save, as
+    // "<file>.rejected", instead of being overwritten.
+    bool Load(std::string_view name, bool alsoUseAsSaveFile);
+    // Writes the plain file only when something was set since the store was made.
+    void Save();
+    // Stores the checksum and writes every entry to path, atomically. False when the write failed.
+    bool SaveToFile(const Path& path);
+    void Serialize();
+    void Deserialize();
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    // Empties the store in memory only.
+    void DeleteAllKeys();
+    void DeleteSaveFile() const;
+    bool DoesSaveFileExist() const;
+
+    void SetString(std::string_view key, std::string_view value);
+    void SetInt(std::string_view key, int value);
+    void SetLong(std::string_view key, int64_t value);
+    // Up to seven significant digits, never in exponent form.
+    void SetFloat(std::string_view key, float value);
+    void SetBool(std::string_view key, bool value);
+    // "(x, y, z)" with one decimal each.
+    void SetPos(std::string_view key, engine::Vec3 value);
+    // As a position of (r, g, b); alpha is not kept.
+    void SetColor(std::string_view key, engine::Rgba value);
+
+    std::string GetString(std::string_view key) const;
+    int GetInt(std::string_view key) const;
+    int64_t GetLong(std::string_view key) const;
+    float GetFloat(std::string_view key) const;
+    bool GetBool(std::string_view key) const;
+    engine::Vec3 GetPos(std::string_view key) const;
+    // Opaque white when absent; alpha is always 1.
+    engine::Rgba GetColor(std::string_view key) const;
+
+    // Get-with-default: an absent key is stored with the default, which is returned; a present key
+    // reads as the getters above, so a value that does not parse gives 0 or false, not the default.
+    std::string GetString(std::string_view key, std::string_view defaultValue);
+    int GetInt(std::string_view key, int defaultValue);
+    int64_t GetLong(std::string_view key, int64_t defaultValue);
+    float GetFloat(std::string_view key, float defaultValue);
+    bool GetBool(std::string_view key, bool defaultValue);
+
+    // Of every entry present, in file order; callers take "cs" out first.
+    int64_t Checksum() const;
+
+    // Protects "\", line feeds and "=" with a backslash, so no escaped text contains " = " or an
+    // unescaped line feed.
+    static std::string EscapeNonSeperators(std::string_view inputToEscape);
+    static std::string DeEscapeNonSeperators(std::string_view inputToDeEscape);
+    // The enciphered variant's text (Base64 of DES-CBC with PKCS #7) as plain text; empty optional
+    // when it cannot be decoded or deciphered.
+    static std::optional<std::string> Decrypt(std::string_view cryptedString);
+
+    bool WasReadPlayerPrefsFileEncrypted() const { return wasEncrypted; }
+    bool HasChanged() const { return hashTableChanged; }
+    const Path& FileName() const { return fileName; }
+    const Path& SecureFileName() const { return secureFileName; }
+    const std::string& SerializedOutput() const { return serializedOutput; }
+    const std::string& SerializedInput() const { return serializedInput; }
+
+    bool performChecksum = true;
+
+private:
+    void Set(std::string_view key, std::string value);
+    const std::string* Find(std::string_view key) const;
+    // Moves a rejected file out of the way before target replaces or removes it.
+    void SetAsideIfRejected(const Path& target);
+
+    std::map<std::string, std::string, std::less<>> entries;
+    bool hashTableChanged = false;
+    std::string serializedOutput;
+    std::string serializedInput;
+    Path fileName;
+    Path secureFileName;
+    bool wasEncrypted = false;
+    std::optional<Path> rejectedFile;
+};
+
+} // namespace game

@@ -1,0 +1,7 @@
+#include "engine/AudioOutput.h"
+
+namespace engine {
+
+AudioOutput::~AudioOutput() = default;
+
+} // namespace engine
