@@ -1,3 +1,4 @@
+#include "engine/EngineSystems.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Host.h"
 #include "engine/HostOptions.h"
@@ -35,5 +36,5 @@ int main(int argc, char** argv)
     }
     auto backend = MakeBackend(*options);
     engine::Host host(*options, std::move(backend));
-    return host.Run([](engine::Runtime&) {});
+    return host.Run([](engine::Runtime&) { engine::EngineSystems::RegisterComponents(); });
 }

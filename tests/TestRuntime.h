@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/DateTime.h"
+#include "engine/EngineSystems.h"
 #include "engine/FileSystem.h"
 #include "engine/Layers.h"
 #include "engine/Log.h"
@@ -32,11 +33,14 @@ protected:
         std::filesystem::create_directories(dataFolder);
         engine::FileSystem::SetDataFolder(dataFolder);
         runtime = std::make_unique<engine::Runtime>();
+        engine::EngineSystems::RegisterComponents();
     }
 
     ~TestRuntime() override
     {
         runtime.reset();
+        engine::EngineSystems::Reset();
+        engine::ComponentRegistry::Reset();
         engine::Template::Reset();
         engine::Resources::Reset();
         engine::Layers::Reset();

@@ -106,7 +106,7 @@ void Button::SetState(State value)
     Apply();
 }
 
-void Button::Apply() const
+void Button::Apply()
 {
     Widget* widget = Target();
     if (!widget)

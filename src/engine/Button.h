@@ -49,7 +49,7 @@ protected:
 
 private:
     void SetState(State value);
-    void Apply() const;
+    void Apply();
 
     Handle<Widget> target;
     std::array<Rgba, 4> colors {Rgba {1, 1, 1, 1}, Rgba {0.88f, 0.78f, 0.59f, 1}, Rgba {0.72f, 0.64f, 0.48f, 1},

@@ -84,9 +84,6 @@ const Font::GlyphMetrics& Font::Metrics(char32_t c) const
     m.index = stbtt_FindGlyphIndex(&info->font, int(c));
     int lsb = 0;
     stbtt_GetGlyphHMetrics(&info->font, m.index, &m.advance, &lsb);
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (!stbtt_IsGlyphEmpty(&info->font, m.index) && stbtt_GetGlyphBox(&info->font, m.index, &x0, &y0, &x1, &y1))
-        m.box = {Vec2(float(x0), float(y0)), Vec2(float(x1), float(y1))};
     return metrics.emplace(c, m).first->second;
 }
 
@@ -99,14 +96,6 @@ float Font::Kerning(char32_t left, char32_t right, float size) const
     if (it == kerning.end())
         it = kerning.emplace(pair, stbtt_GetGlyphKernAdvance(&info->font, Metrics(left).index, Metrics(right).index)).first;
     return float(it->second) * Scale(size);
-}
-
-bool Font::HasGlyph(char32_t c) const { return Metrics(c).index != 0; }
-
-UiRect Font::GlyphBox(char32_t c, float size) const
-{
-    const UiRect box = Metrics(c).box;
-    return {box.min * Scale(size), box.max * Scale(size)};
 }
 
 float Font::LineWidth(std::u32string_view text, float size, float spacing) const

@@ -43,9 +43,6 @@ public:
     float Descent(float size) const { return float(descent) * Scale(size); }
     float Advance(char32_t c, float size) const;
     float Kerning(char32_t left, char32_t right, float size) const;
-    bool HasGlyph(char32_t c) const;
-    // The glyph's ink box relative to its pen position on the baseline, y up; empty for blanks.
-    UiRect GlyphBox(char32_t c, float size) const;
     // The width of one line of plain text: advances, kerning and spacing between characters.
     float LineWidth(std::u32string_view text, float size, float spacing = 0) const;
 
@@ -69,8 +66,7 @@ private:
     struct Info;
     struct GlyphMetrics {
         int index = 0;
-        int advance = 0;
-        UiRect box; // font units, y up
+        int advance = 0; // font units
     };
 
     float Scale(float size) const { return size / float(ascent - descent); }

@@ -50,7 +50,8 @@ public:
     // One rectangle per printed character (blanks included; line breaks and markup codes excluded) in
     // label space: the origin at the rect's top-left corner, y up, alignment applied.
     const std::vector<UiRect>& GlyphPositions() const;
-    // The printed characters, their colours and lines, positioned as GlyphPositions.
+    // The printed characters, their lines and markup colours (where markupColor is false the label's
+    // own colour applies), positioned as GlyphPositions.
     const std::vector<UiTextLayout::Glyph>& Glyphs() const;
     // Label space to the node's space: (x − pivot.x × width, y + (1 − pivot.y) × height).
     Vec2 LabelToLocal(Vec2 point) const;

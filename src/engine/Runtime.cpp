@@ -1,6 +1,7 @@
 #include "engine/Runtime.h"
 
 #include "engine/Component.h"
+#include "engine/EngineSystems.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -34,14 +35,17 @@ Runtime& Runtime::Get() { return *current; }
 void Runtime::Step(float realSeconds)
 {
     Time::BeginFrame(realSeconds);
+    EngineSystems::BeginFrame();
     RunHooks(Phase::Input);
     scenes.Advance();
     BeginPending();
     TickAll();
+    EngineSystems::Update();
     RunHooks(Phase::Update);
     LateTickAll();
     sequences.ResumeWaiting();
     RemovePending();
+    EngineSystems::Render();
     RunHooks(Phase::Render);
     sequences.ResumeEndOfFrame();
 }

@@ -14,12 +14,13 @@ class Component;
 class SceneObject;
 
 // Owns every scene object and runs the frame:
-//   1. time, then the Input hooks (the host's input, scene loads in progress);
+//   1. time, the frame's input, the Input hooks, scene loads in progress;
 //   2. OnBegin of components not yet begun, then Tick of every active component;
-//   3. the Update hooks (animation, tweens, particles, audio), then LateTick of every active component;
+//   3. the engine's systems (clips, tweens, particles, triggers, sound), the Update hooks, then
+//      LateTick of every active component;
 //   4. waiting sequences resume;
 //   5. deferred removals;
-//   6. the Render hooks;
+//   6. the cameras, then the Render hooks;
 //   7. sequences waiting for the end of the frame resume.
 // One runtime exists at a time; tests make one per test.
 class Runtime {

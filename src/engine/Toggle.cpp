@@ -47,7 +47,7 @@ void Toggle::Click()
 
 void Toggle::OnPointerClick(const Pointer&) { Click(); }
 
-void Toggle::ShowCheckmark() const
+void Toggle::ShowCheckmark()
 {
     if (Widget* widget = checkmark.Get())
         widget->SetAlpha(value ? 1.0f : 0.0f);

@@ -41,7 +41,7 @@ protected:
     void OnCreate() override { ShowCheckmark(); }
 
 private:
-    void ShowCheckmark() const;
+    void ShowCheckmark();
 
     Handle<Widget> checkmark;
     bool value = false;

@@ -281,17 +281,6 @@ void Tweens::Resume(const SceneObject& object)
             record->paused = false;
 }
 
-void Tweens::CancelAll()
-{
-    {
-        const Busy guard;
-        auto& records = Records();
-        for (size_t i = 0; i < records.size(); ++i)
-            Kill(*records[i], false);
-    }
-    Tidy();
-}
-
 void Tweens::SetCapacity(size_t value) { capacity = value; }
 
 size_t Tweens::Capacity() { return capacity; }

@@ -46,7 +46,6 @@ public:
     static int Cancel(const SceneObject& object, bool callComplete = false);
     static void Pause(const SceneObject& object);
     static void Resume(const SceneObject& object);
-    static void CancelAll();
 
     static void SetCapacity(size_t capacity);
     static size_t Capacity();

@@ -80,6 +80,7 @@ public:
     void ReadFields(FieldReader& fields) override;
 
 protected:
+    // Applies the anchor; a widget type that overrides it calls it.
     void OnShown() override;
     virtual void FillQuads(std::vector<UiQuad>& /*out*/) const {}
     // Called after width or height changed through SetSize.

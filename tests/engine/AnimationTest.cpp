@@ -243,7 +243,6 @@ TEST_F(Animating, PlayersAdvanceInTheFrameOnlyWhileActive)
     SceneObject& panel = Panel();
     auto& animation = panel.AddComponent<Animation>();
     animation.AddClip("clips/idle_pulse");
-    Runtime().AddHook(engine::Runtime::Phase::Update, [] { Animation::AdvanceAll(Time::deltaTime); });
     animation.Play("idle_pulse");
     Step(15, 1.0f / 60);
     EXPECT_NEAR(panel.GetNode().LocalPosition().y, 0.5f, 1e-4f);

@@ -64,18 +64,6 @@ protected:
     {
         Resources::SetContentRoot(dataFolder / "content");
         std::filesystem::create_directories(dataFolder / "content" / "sounds");
-        Runtime().AddHook(engine::Runtime::Phase::Update, [] {
-            AudioMixer::Advance(Time::deltaTime, Time::realDeltaTime);
-            SoundSource::AdvanceAll(Time::realDeltaTime);
-        });
-    }
-    ~AudioFixture() override
-    {
-        runtime.reset();
-        AudioClip::Reset();
-        AudioMixer::Reset();
-        AudioMix::Reset();
-        AudioListener::Reset();
     }
 
     void WriteSound(const std::string& name, const std::string& bytes)

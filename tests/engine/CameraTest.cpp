@@ -269,7 +269,7 @@ TEST_F(CameraFixture, CamerasRenderInDepthOrderAfterTheirPreRenderCalls)
     calls.clear();
     world.Render();
     EXPECT_EQ((std::vector<std::string> {"World"}), calls);
-    EXPECT_EQ(3, world.RenderCount());
+    EXPECT_EQ(4, world.RenderCount()) << "three on demand, one in the frame";
 
     // A hidden camera is left out of the frame's renders but can still render on demand.
     overlay.Object().SetActive(false);
@@ -277,7 +277,7 @@ TEST_F(CameraFixture, CamerasRenderInDepthOrderAfterTheirPreRenderCalls)
     Camera::RenderAll();
     EXPECT_EQ((std::vector<std::string> {"World", "Ui"}), calls);
     overlay.Render();
-    EXPECT_EQ(2, overlay.RenderCount());
+    EXPECT_EQ(3, overlay.RenderCount()) << "two on demand, one in the frame";
 }
 
 } // namespace

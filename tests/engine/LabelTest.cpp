@@ -52,6 +52,7 @@ TEST_F(Labels, MeasurementUsesTheFontsMetricsAndKerning)
     EXPECT_FLOAT_EQ(Make("W", UnitSize).PrintedSize().x, 2025);
     EXPECT_FLOAT_EQ(Make("W", UnitSize).PrintedSize().y, UnitSize);
     EXPECT_FLOAT_EQ(Make("AV", UnitSize).PrintedSize().x, 1401 + 1401 - 131) << "the pair is kerned";
+    EXPECT_FLOAT_EQ(Font::Default()->LineWidth(U"AV", UnitSize, 10), 1401 + 1401 - 131 + 10);
 
     EXPECT_GT(Make("WW").PrintedSize().x, 2 * Make("ii").PrintedSize().x);
     EXPECT_GT(Make("Hello, world").PrintedSize().x, Make("Hello").PrintedSize().x);

@@ -80,6 +80,17 @@ TEST_F(Tweening, MoveEasesAndCallsBackOnce)
     EXPECT_EQ(Tweens::Count(), 0u);
 }
 
+TEST_F(Tweening, CompletionMayChainTheNextTween)
+{
+    Tween back;
+    Tweens::MoveLocal(object, Vec3(10, 0, 0), 1).SetOnComplete([&] { back = Tweens::MoveLocal(object, Vec3(0), 1); });
+    Advance(1);
+    EXPECT_TRUE(back.IsAlive());
+    EXPECT_EQ(X(), 10) << "the chained tween starts stepping next frame";
+    Advance(0.5f);
+    EXPECT_FLOAT_EQ(X(), 5);
+}
+
 TEST_F(Tweening, DelayWaitsAndTakesTheStartWhenItBegins)
 {
     Tweens::MoveLocal(object, Vec3(10, 0, 0), 1).SetDelay(0.5f);

@@ -296,6 +296,27 @@ TEST_F(Widgets, ContentBuildsWidgetsAndDeliversCallbackMessages)
     EXPECT_EQ(receiver.pressedButton, "BTN_START");
 }
 
+TEST_F(Widgets, TheExampleContentLoadsCleanlyAndDrawsInDepthOrder)
+{
+    RegisterWidgetComponents();
+    Resources::SetContentRoot(GLOBETRAIL_CONTENT_DIR);
+    Log::Capture log;
+    SceneObject* popup = Resources::Instantiate("engine-examples/ui/Popup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(Atlas::Load("engine-examples/ui/atlas")->TextureSize(), Vec2(128, 64)) << "read from the picture";
+
+    const auto order = popup->GetComponent<UiRoot>()->DrawOrder();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front()->Object().Name(), "SPR_BACK");
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_LE(order[i - 1]->EffectiveDepth(), order[i]->EffectiveDepth());
+    for (const Widget* widget : order)
+        if (dynamic_cast<const Sprite*>(widget) || dynamic_cast<const Label*>(widget)) {
+            EXPECT_FALSE(widget->Quads().empty()) << widget->GetNode().Path();
+        }
+}
+
 TEST_F(Widgets, APressOverTheInterfaceIsKeptFromTheWorldUntilReleased)
 {
     MakeButton("BTN", {0, 0}, {100, 100});
@@ -525,6 +546,10 @@ TEST_F(Scrolling, TheContentStaysWithinItsBounds)
     EXPECT_FLOAT_EQ(Offset(), 800) << "the last row's bottom at the view's bottom";
     view->Scroll(1);
     EXPECT_FLOAT_EQ(Offset(), 700) << "a wheel notch moves 100 units towards the start";
+    MouseTo({0, 0});
+    Input::FeedScroll(-0.5f);
+    Frame();
+    EXPECT_FLOAT_EQ(Offset(), 750) << "the wheel over a row reaches the list";
     view->SetContentOffset({0, -1000});
     EXPECT_FLOAT_EQ(Offset(), 100);
 

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/sdl/GlRenderer.h"
+#include "engine/sdl/SdlAudioOutput.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -92,12 +93,15 @@ bool SdlBackend::Open()
     if (!renderer->Init())
         return false;
     Log::Message(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    audio = std::make_unique<SdlAudioOutput>();
+    audio->Open();
     lastCounter = SDL_GetPerformanceCounter();
     return true;
 }
 
 void SdlBackend::Close()
 {
+    audio.reset();
     renderer.reset();
     if (context)
         SDL_GL_DeleteContext(context);

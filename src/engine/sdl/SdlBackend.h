@@ -13,6 +13,7 @@ union SDL_Event;
 namespace engine {
 
 class GlRenderer;
+class SdlAudioOutput;
 
 // The game's window: SDL2 with an OpenGL 3.3 core context. Turns SDL's events into the engine's input,
 // focus, size and quit, draws each frame through the GL renderer and, when asked, saves a screenshot.
@@ -41,6 +42,7 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<SdlAudioOutput> audio;
     int64_t screenshotFrame = 0;
     int64_t presented = 0;
     uint64_t lastCounter = 0;
