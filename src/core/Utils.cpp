@@ -1,7 +1,13 @@
 #include "core/Utils.h"
 
+#include "engine/Camera.h"
 #include "engine/Device.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/SkinnedMeshRenderer.h"
+#include "engine/UiRoot.h"
 #include "engine/Random.h"
 #include "engine/WallClock.h"
 
@@ -152,6 +158,75 @@ engine::Node* Utils::FindContains(const engine::Node& root, std::string_view nam
 }
 
 void Utils::SetLayerInSubtree(engine::Node& root, int layer) { root.Object().SetLayerRecursively(layer); }
+
+void Utils::SetUiPositionOfUiPivot(engine::Node& pivot, engine::Vec3 uiScreenPos)
+{
+    if (const engine::UiRoot* ui = engine::UiRoot::Main())
+        pivot.SetPosition(ui->ScreenToWorld(engine::Vec2(UiScreenToScreen(uiScreenPos))));
+}
+
+engine::Vec3 Utils::GetUiPositionFromWorldPos(engine::Vec3 worldPos)
+{
+    const engine::Camera* camera = engine::Camera::Main();
+    return camera ? ScreenToUiScreen(camera->WorldToScreenPoint(worldPos)) : engine::Vec3(0);
+}
+
+engine::Vec3 Utils::GetUiPositionOfWorldPivot(const engine::Node& pivot) { return GetUiPositionFromWorldPos(pivot.Position()); }
+
+engine::Vec3 Utils::GetUiPositionOfUiPivot(const engine::Node& pivot)
+{
+    const engine::UiRoot* ui = engine::UiRoot::Main();
+    return ui ? ScreenToUiScreen(engine::Vec3(ui->WorldToScreen(pivot.Position()), 0)) : engine::Vec3(0);
+}
+
+engine::Vec3 Utils::GetWorldPosOfUiPivot(const engine::Node& pivot)
+{
+    const engine::Camera* camera = engine::Camera::Main();
+    const engine::UiRoot* ui = engine::UiRoot::Main();
+    if (!camera || !ui)
+        return engine::Vec3(0);
+    return camera->ScreenPointToRay(ui->WorldToScreen(pivot.Position())).GetPoint(3);
+}
+
+void Utils::SetMaterialInSubtree(engine::Node& root, const std::shared_ptr<engine::Material>& mat)
+{
+    if (auto* renderer = root.Object().GetComponent<engine::Renderer>())
+        renderer->SetSharedMaterial(mat);
+    for (engine::Node* child : root.Children())
+        SetMaterialInSubtree(*child, mat);
+}
+
+namespace {
+
+void Substitute(engine::Renderer& renderer, const std::vector<std::shared_ptr<engine::Material>>& materials, std::string_view failure)
+{
+    for (const auto& m : materials) {
+        const auto current = renderer.SharedMaterial();
+        if (!m || !current || m == current || m->Name() != current->Name())
+            continue;
+        renderer.SetSharedMaterial(m);
+        if (renderer.SharedMaterial() != m)
+            engine::Log::Message(failure);
+    }
+}
+
+} // namespace
+
+void Utils::SubstituteMaterials(engine::Node& root, const std::vector<std::shared_ptr<engine::Material>>& materials)
+{
+    if (auto* mesh = root.Object().GetComponent<engine::MeshRenderer>())
+        Substitute(*mesh, materials, "Material changed, but did not help");
+    if (auto* skinned = root.Object().GetComponent<engine::SkinnedMeshRenderer>())
+        Substitute(*skinned, materials, "Skinned Material changed, but did not help");
+    for (engine::Node* child : root.Children())
+        SubstituteMaterials(*child, materials);
+}
+
+void Utils::SetLabelInt(engine::Label& label, int value)
+{
+    if (ParseIntWithDefault(label.Text(), 0) != value)
+        label.SetText(std::to_string(value));
+}
 
 void Utils::SetCulture(std::string_view cultureCode)
 {

@@ -6,9 +6,15 @@
 #include "engine/SceneObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Label;
+class Material;
+}
 
 namespace game {
 
@@ -22,6 +28,16 @@ public:
     static engine::Vec3 ScreenToUiScreen(engine::Vec3 p);
     static engine::Vec3 UiScreenToScreen(engine::Vec3 p);
 
+    // Positions between the interface and the globe. The UI camera is the interface root's; the main
+    // camera is the engine's main camera, which the globe camera becomes. Without the camera asked
+    // for, the getters give zero and the setter does nothing.
+    static void SetUiPositionOfUiPivot(engine::Node& pivot, engine::Vec3 uiScreenPos);
+    static engine::Vec3 GetUiPositionFromWorldPos(engine::Vec3 worldPos);
+    static engine::Vec3 GetUiPositionOfWorldPivot(const engine::Node& pivot);
+    static engine::Vec3 GetUiPositionOfUiPivot(const engine::Node& pivot);
+    // The point 3 world units along the main camera's ray through the interface node.
+    static engine::Vec3 GetWorldPosOfUiPivot(const engine::Node& pivot);
+
     // The first node below root (root excluded) with this name, depth first in child order.
     static engine::Node* Find(const engine::Node& root, std::string_view name);
     template <class T>
@@ -33,6 +49,11 @@ public:
     // As Find, with a name that contains the text (case-sensitive).
     static engine::Node* FindContains(const engine::Node& root, std::string_view name);
     static void SetLayerInSubtree(engine::Node& root, int layer);
+    static void SetMaterialInSubtree(engine::Node& root, const std::shared_ptr<engine::Material>& mat);
+    // Swaps each renderer's shared material for the one of the list with the same name.
+    static void SubstituteMaterials(engine::Node& root, const std::vector<std::shared_ptr<engine::Material>>& materials);
+    // Leaves the label alone when it already reads as value (a text that is no number reads as 0).
+    static void SetLabelInt(engine::Label& label, int value);
 
     // Culture of the numbers shown to the player, as a code such as "de-DE"; empty for the invariant
     // culture, which groups with ",". The menu sets it when it picks the player's culture.

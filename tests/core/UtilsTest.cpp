@@ -2,7 +2,12 @@
 
 #include "TestRuntime.h"
 
+#include "engine/Camera.h"
 #include "engine/Component.h"
+#include "engine/Label.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/UiRoot.h"
 #include "engine/Device.h"
 #include "engine/Layers.h"
 #include "engine/Log.h"
@@ -169,4 +174,59 @@ TEST_F(UtilsTest, LogErrorIsAWarning)
     Utils::LogError("sheet 'data/cities' line 4: bad value");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "line 4"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(UtilsTest, InterfaceAndGlobePositionsGoThroughTheCameras)
+{
+    engine::SceneObject& rig = engine::SceneObject::Create("Camera");
+    EXPECT_EQ(Utils::GetUiPositionFromWorldPos(Vec3(0, 0, 10)), Vec3(0)) << "no main camera yet";
+    engine::Camera& camera = rig.AddComponent<engine::Camera>();
+    engine::Camera::SetMain(&camera);
+    const Vec3 ahead = Utils::GetUiPositionFromWorldPos(Vec3(0, 0, 10));
+    EXPECT_NEAR(ahead.x, 0, 1e-3f);
+    EXPECT_NEAR(ahead.y, 0, 1e-3f);
+    EXPECT_GT(Utils::GetUiPositionFromWorldPos(Vec3(0, 1, 10)).y, 0) << "above the view axis is up on the screen";
+
+    engine::SceneObject& ui = engine::SceneObject::Create("UI");
+    ui.AddComponent<engine::UiRoot>();
+    engine::SceneObject& pivot = engine::SceneObject::Create("PIVOT", &ui.GetNode());
+    Utils::SetUiPositionOfUiPivot(pivot.GetNode(), Vec3(100, -200, 0));
+    const Vec3 back = Utils::GetUiPositionOfUiPivot(pivot.GetNode());
+    EXPECT_NEAR(back.x, 100, 1e-2f);
+    EXPECT_NEAR(back.y, -200, 1e-2f);
+    Utils::SetUiPositionOfUiPivot(pivot.GetNode(), Vec3(0, 0, 0));
+    const Vec3 world = Utils::GetWorldPosOfUiPivot(pivot.GetNode());
+    EXPECT_NEAR(world.z, camera.NearClip() + 3, 1e-3f) << "three units along the ray, which starts on the near plane";
+}
+
+TEST_F(UtilsTest, SubstituteMaterialsSwapsByNameThroughTheSubtree)
+{
+    const auto oldGlobe = std::make_shared<engine::Material>("Standard", "Globe");
+    const auto newGlobe = std::make_shared<engine::Material>("Vertex Color Only", "Globe");
+    const auto other = std::make_shared<engine::Material>("Standard", "Sea");
+    engine::SceneObject& root = engine::SceneObject::Create("root");
+    engine::SceneObject& child = engine::SceneObject::Create("child", &root.GetNode());
+    auto& parentRenderer = root.AddComponent<engine::MeshRenderer>();
+    auto& childRenderer = child.AddComponent<engine::MeshRenderer>();
+    parentRenderer.SetSharedMaterial(other);
+    childRenderer.SetSharedMaterial(oldGlobe);
+    Utils::SubstituteMaterials(root.GetNode(), {newGlobe});
+    EXPECT_EQ(parentRenderer.SharedMaterial(), other);
+    EXPECT_EQ(childRenderer.SharedMaterial(), newGlobe);
+
+    Utils::SetMaterialInSubtree(root.GetNode(), other);
+    EXPECT_EQ(childRenderer.SharedMaterial(), other);
+}
+
+TEST_F(UtilsTest, SetLabelIntLeavesAnEqualNumberAlone)
+{
+    engine::Label& label = engine::SceneObject::Create("label").AddComponent<engine::Label>();
+    label.SetText("012");
+    Utils::SetLabelInt(label, 12);
+    EXPECT_EQ(label.Text(), "012");
+    Utils::SetLabelInt(label, 13);
+    EXPECT_EQ(label.Text(), "13");
+    label.SetText("none");
+    Utils::SetLabelInt(label, 0);
+    EXPECT_EQ(label.Text(), "none") << "a text that is no number reads as 0";
 }
