@@ -28,7 +28,7 @@ void PutU32(std::string& out, uint32_t v)
     PutU16(out, v >> 16);
 }
 
-struct WavSpec {
+struct WavFormat {
     int channels = 1;
     int rate = 1000;
     int bits = 16;
@@ -37,16 +37,16 @@ struct WavSpec {
 };
 
 // A WAV file as a recorder writes it: RIFF header, optional extra chunk, "fmt ", "data".
-std::string MakeWav(const std::vector<int16_t>& samples, const WavSpec& spec = {})
+std::string MakeWav(const std::vector<int16_t>& samples, const WavFormat& wav = {})
 {
-    std::string body = "WAVE" + spec.extraChunk + "fmt ";
+    std::string body = "WAVE" + wav.extraChunk + "fmt ";
     PutU32(body, 16);
-    PutU16(body, spec.format);
-    PutU16(body, uint32_t(spec.channels));
-    PutU32(body, uint32_t(spec.rate));
-    PutU32(body, uint32_t(spec.rate * spec.channels * spec.bits / 8));
-    PutU16(body, uint32_t(spec.channels * spec.bits / 8));
-    PutU16(body, uint32_t(spec.bits));
+    PutU16(body, wav.format);
+    PutU16(body, uint32_t(wav.channels));
+    PutU32(body, uint32_t(wav.rate));
+    PutU32(body, uint32_t(wav.rate * wav.channels * wav.bits / 8));
+    PutU16(body, uint32_t(wav.channels * wav.bits / 8));
+    PutU16(body, uint32_t(wav.bits));
     body += "data";
     PutU32(body, uint32_t(samples.size() * 2));
     for (int16_t s : samples)
@@ -72,11 +72,11 @@ protected:
     }
 
     // A source on its own object with a listener in the scene, playing a clip of the given samples.
-    SoundSource& MakeSource(const std::string& name, const std::vector<int16_t>& samples, const WavSpec& spec = {})
+    SoundSource& MakeSource(const std::string& name, const std::vector<int16_t>& samples, const WavFormat& wav = {})
     {
         if (AudioListener::EnabledCount() == 0)
             SceneObject::Create("Listener").AddComponent<AudioListener>();
-        WriteSound(name, MakeWav(samples, spec));
+        WriteSound(name, MakeWav(samples, wav));
         SoundSource& source = SceneObject::Create(name).AddComponent<SoundSource>();
         source.SetClip(AudioClip::Load("sounds/" + name));
         return source;
@@ -105,7 +105,7 @@ TEST_F(AudioClips, DecodesMonoAndStereoPcm)
     list += '\0'; // odd chunks are padded
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavFormat wav;
         size_t samples;
         float length;
     } cases[] {
@@ -116,10 +116,10 @@ TEST_F(AudioClips, DecodesMonoAndStereoPcm)
     for (const Case& c : cases) {
         auto samples = Constant(c.samples, 16384);
         samples.back() = -32768;
-        const auto clip = AudioClip::Decode(MakeWav(samples, c.spec), c.what);
+        const auto clip = AudioClip::Decode(MakeWav(samples, c.wav), c.what);
         ASSERT_TRUE(clip) << c.what;
-        EXPECT_EQ(clip->Channels(), c.spec.channels) << c.what;
-        EXPECT_EQ(clip->SampleRate(), c.spec.rate) << c.what;
+        EXPECT_EQ(clip->Channels(), c.wav.channels) << c.what;
+        EXPECT_EQ(clip->SampleRate(), c.wav.rate) << c.what;
         EXPECT_FLOAT_EQ(clip->Length(), c.length) << c.what;
         EXPECT_FLOAT_EQ(clip->Sample(0, 0), 0.5f) << c.what;
         EXPECT_FLOAT_EQ(clip->Samples().back(), -1.0f) << c.what;

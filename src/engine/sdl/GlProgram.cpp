@@ -4,6 +4,9 @@
 
 #include <epoxy/gl.h>
 
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -70,6 +73,54 @@ int GlProgram::Uniform(const std::string& uniform)
     const int location = glGetUniformLocation(program, uniform.c_str());
     uniforms.emplace(uniform, location);
     return location;
+}
+
+void GlProgram::Set(const std::string& uniform, int value)
+{
+    if (const int at = Uniform(uniform); at >= 0)
+        glUniform1i(at, value);
+}
+
+void GlProgram::Set(const std::string& uniform, float value)
+{
+    if (const int at = Uniform(uniform); at >= 0)
+        glUniform1f(at, value);
+}
+
+void GlProgram::Set(const std::string& uniform, Vec3 value)
+{
+    if (const int at = Uniform(uniform); at >= 0)
+        glUniform3fv(at, 1, glm::value_ptr(value));
+}
+
+void GlProgram::Set(const std::string& uniform, Vec4 value)
+{
+    if (const int at = Uniform(uniform); at >= 0)
+        glUniform4fv(at, 1, glm::value_ptr(value));
+}
+
+void GlProgram::Set(const std::string& uniform, const glm::mat3& value)
+{
+    if (const int at = Uniform(uniform); at >= 0)
+        glUniformMatrix3fv(at, 1, GL_FALSE, glm::value_ptr(value));
+}
+
+void GlProgram::Set(const std::string& uniform, const Mat4& value)
+{
+    if (const int at = Uniform(uniform); at >= 0)
+        glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(value));
+}
+
+void GlProgram::SetArray(const std::string& uniform, const Vec3* values, int count)
+{
+    if (const int at = Uniform(uniform); at >= 0 && count > 0)
+        glUniform3fv(at, count, glm::value_ptr(values[0]));
+}
+
+void GlProgram::SetArray(const std::string& uniform, const float* values, int count)
+{
+    if (const int at = Uniform(uniform); at >= 0 && count > 0)
+        glUniform1fv(at, count, values);
 }
 
 } // namespace engine
