@@ -2,6 +2,9 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/DateTime.h"
+#include "engine/Device.h"
+#include "engine/Localization.h"
+#include "engine/Random.h"
 #include "engine/EngineSystems.h"
 #include "engine/FileSystem.h"
 #include "engine/Layers.h"
@@ -44,6 +47,9 @@ protected:
         engine::Template::Reset();
         engine::Resources::Reset();
         engine::Layers::Reset();
+        engine::Device::Reset();
+        engine::Random::Reset();
+        engine::Localization::Reset();
         engine::FileSystem::Reset();
         engine::WallClock::Reset();
         engine::Time::Reset();

@@ -10,6 +10,7 @@
 #include "engine/AudioMix.h"
 #include "engine/AudioMixer.h"
 #include "engine/Camera.h"
+#include "engine/ColliderEvents.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Input.h"
 #include "engine/Light.h"
@@ -45,6 +46,7 @@ void EngineSystems::BeginFrame()
 {
     Input::BeginFrame(Time::realTime, Time::realDeltaTime);
     UiEvents::Process();
+    ColliderEvents::Process();
 }
 
 void EngineSystems::Update()
@@ -78,6 +80,7 @@ void EngineSystems::Reset()
     AudioMix::Reset();
     AudioListener::Reset();
     UiEvents::Reset();
+    ColliderEvents::Reset();
     UiRoot::Reset();
     Button::Reset();
     Font::Reset();
