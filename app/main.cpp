@@ -3,6 +3,7 @@
 #include "engine/Host.h"
 #include "engine/HostOptions.h"
 #include "engine/Runtime.h"
+#include "engine/sdl/DemoScene.h"
 #include "engine/sdl/SdlBackend.h"
 
 #include <iostream>
@@ -35,6 +36,12 @@ int main(int argc, char** argv)
         return 0;
     }
     auto backend = MakeBackend(*options);
+    const bool window = !options->headless;
     engine::Host host(*options, std::move(backend));
-    return host.Run([](engine::Runtime&) { engine::EngineSystems::RegisterComponents(); });
+    return host.Run([window](engine::Runtime& runtime) {
+        engine::EngineSystems::RegisterComponents();
+        // Until the game has scenes of its own, the window shows the engine's demo.
+        if (window && runtime.Scenes().LoadedScenes().empty())
+            engine::DemoScene::Load(runtime);
+    });
 }

@@ -44,8 +44,13 @@ bool GlProgram::Build(std::string_view name, const char* vertexSource, const cha
 {
     const unsigned vs = Compile(GL_VERTEX_SHADER, vertexSource, name);
     const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
-    if (!vs || !fs)
+    if (!vs || !fs) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
         return false;
+    }
+    if (program)
+        glDeleteProgram(program);
     program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -58,69 +63,103 @@ bool GlProgram::Build(std::string_view name, const char* vertexSource, const cha
         char text[1024] = {};
         glGetProgramInfoLog(program, sizeof text, nullptr, text);
         Log::Error("Shader '" + std::string(name) + "' does not link: " + text);
+        glDeleteProgram(program);
+        program = 0;
         return false;
     }
+    ListUniforms();
     return true;
+}
+
+void GlProgram::ListUniforms()
+{
+    uniforms.clear();
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char text[256] = {};
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, GLuint(i), sizeof text, &length, &size, &type, text);
+        std::string name(text, size_t(length));
+        const int location = glGetUniformLocation(program, name.c_str());
+        // Arrays come back as "name[0]"; materials and the renderer know them by the bare name.
+        if (const auto bracket = name.find('['); bracket != std::string::npos)
+            name.resize(bracket);
+        uniforms[name] = {location, type, size};
+    }
 }
 
 void GlProgram::Use() const { glUseProgram(program); }
 
-int GlProgram::Uniform(const std::string& uniform)
+const GlProgram::Info* GlProgram::Find(const std::string& uniform) const
 {
     const auto it = uniforms.find(uniform);
-    if (it != uniforms.end())
-        return it->second;
-    const int location = glGetUniformLocation(program, uniform.c_str());
-    uniforms.emplace(uniform, location);
-    return location;
+    return it == uniforms.end() || it->second.location < 0 ? nullptr : &it->second;
+}
+
+int GlProgram::Uniform(const std::string& uniform) const
+{
+    const Info* info = Find(uniform);
+    return info ? info->location : -1;
+}
+
+bool GlProgram::IsSampler(const std::string& uniform) const
+{
+    const Info* info = Find(uniform);
+    return info && info->type == GL_SAMPLER_2D;
 }
 
 void GlProgram::Set(const std::string& uniform, int value)
 {
-    if (const int at = Uniform(uniform); at >= 0)
-        glUniform1i(at, value);
+    if (const Info* info = Find(uniform))
+        glUniform1i(info->location, value);
 }
 
 void GlProgram::Set(const std::string& uniform, float value)
 {
-    if (const int at = Uniform(uniform); at >= 0)
-        glUniform1f(at, value);
-}
-
-void GlProgram::Set(const std::string& uniform, Vec3 value)
-{
-    if (const int at = Uniform(uniform); at >= 0)
-        glUniform3fv(at, 1, glm::value_ptr(value));
+    const Info* info = Find(uniform);
+    if (info && info->type == GL_FLOAT)
+        glUniform1f(info->location, value);
 }
 
 void GlProgram::Set(const std::string& uniform, Vec4 value)
 {
-    if (const int at = Uniform(uniform); at >= 0)
-        glUniform4fv(at, 1, glm::value_ptr(value));
+    const Info* info = Find(uniform);
+    if (!info)
+        return;
+    switch (info->type) {
+    case GL_FLOAT: glUniform1f(info->location, value.x); break;
+    case GL_FLOAT_VEC2: glUniform2f(info->location, value.x, value.y); break;
+    case GL_FLOAT_VEC3: glUniform3f(info->location, value.x, value.y, value.z); break;
+    case GL_FLOAT_VEC4: glUniform4fv(info->location, 1, glm::value_ptr(value)); break;
+    default: break;
+    }
 }
 
 void GlProgram::Set(const std::string& uniform, const glm::mat3& value)
 {
-    if (const int at = Uniform(uniform); at >= 0)
-        glUniformMatrix3fv(at, 1, GL_FALSE, glm::value_ptr(value));
+    if (const Info* info = Find(uniform); info && info->type == GL_FLOAT_MAT3)
+        glUniformMatrix3fv(info->location, 1, GL_FALSE, glm::value_ptr(value));
 }
 
 void GlProgram::Set(const std::string& uniform, const Mat4& value)
 {
-    if (const int at = Uniform(uniform); at >= 0)
-        glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(value));
+    if (const Info* info = Find(uniform); info && info->type == GL_FLOAT_MAT4)
+        glUniformMatrix4fv(info->location, 1, GL_FALSE, glm::value_ptr(value));
 }
 
 void GlProgram::SetArray(const std::string& uniform, const Vec3* values, int count)
 {
-    if (const int at = Uniform(uniform); at >= 0 && count > 0)
-        glUniform3fv(at, count, glm::value_ptr(values[0]));
+    if (const Info* info = Find(uniform); info && info->type == GL_FLOAT_VEC3 && count > 0)
+        glUniform3fv(info->location, std::min(count, info->size), glm::value_ptr(values[0]));
 }
 
 void GlProgram::SetArray(const std::string& uniform, const float* values, int count)
 {
-    if (const int at = Uniform(uniform); at >= 0 && count > 0)
-        glUniform1fv(at, count, values);
+    if (const Info* info = Find(uniform); info && info->type == GL_FLOAT && count > 0)
+        glUniform1fv(info->location, std::min(count, info->size), values);
 }
 
 } // namespace engine

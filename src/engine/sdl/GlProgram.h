@@ -8,8 +8,9 @@
 
 namespace engine {
 
-// One linked GLSL program with its uniform locations looked up once and kept. The setters act on
-// the program in use and do nothing for a uniform the program does not have.
+// One linked GLSL program. Its active uniforms are listed once at link time (an array by its bare
+// name), so a lookup never goes to the driver and setters can fit a value to the uniform's type. The
+// setters act on the program in use and do nothing for a uniform the program does not have.
 class GlProgram {
 public:
     GlProgram() = default;
@@ -21,13 +22,16 @@ public:
     bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource);
     void Use() const;
     // -1 when the program has no such uniform.
-    int Uniform(const std::string& uniform);
-    bool Has(const std::string& uniform) { return Uniform(uniform) >= 0; }
+    int Uniform(const std::string& uniform) const;
+    bool Has(const std::string& uniform) const { return Uniform(uniform) >= 0; }
+    // Whether the uniform is a 2D sampler, the kind a texture property binds to.
+    bool IsSampler(const std::string& uniform) const;
     unsigned Id() const { return program; }
 
     void Set(const std::string& uniform, int value);
+    // A float uniform takes x, a vec2 xy, a vec3 xyz, a vec4 all four; a float value fills a float.
     void Set(const std::string& uniform, float value);
-    void Set(const std::string& uniform, Vec3 value);
+    void Set(const std::string& uniform, Vec3 value) { Set(uniform, Vec4(value, 0)); }
     void Set(const std::string& uniform, Vec4 value);
     void Set(const std::string& uniform, const glm::mat3& value);
     void Set(const std::string& uniform, const Mat4& value);
@@ -35,8 +39,16 @@ public:
     void SetArray(const std::string& uniform, const float* values, int count);
 
 private:
+    struct Info {
+        int location = -1;
+        unsigned type = 0;
+        int size = 1;
+    };
+    const Info* Find(const std::string& uniform) const;
+    void ListUniforms();
+
     unsigned program = 0;
-    std::unordered_map<std::string, int> uniforms;
+    std::unordered_map<std::string, Info> uniforms;
 };
 
 } // namespace engine

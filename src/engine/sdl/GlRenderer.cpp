@@ -1,19 +1,436 @@
 #include "engine/sdl/GlRenderer.h"
 
+#include "engine/Camera.h"
+#include "engine/Device.h"
+#include "engine/Font.h"
+#include "engine/Light.h"
+#include "engine/LineRenderer.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/RenderTexture.h"
+#include "engine/Runtime.h"
+#include "engine/SkinnedMeshRenderer.h"
+#include "engine/TextMesh.h"
+#include "engine/Texture.h"
+#include "engine/Time.h"
+#include "engine/sdl/GlGeometry.h"
+#include "engine/sdl/GlMeshCache.h"
+#include "engine/sdl/GlRenderTargets.h"
+#include "engine/sdl/GlShaderLibrary.h"
+#include "engine/sdl/GlTextureCache.h"
+#include "engine/sdl/GlUiRenderer.h"
+
 #include <epoxy/gl.h>
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
+namespace {
+
+constexpr int MaxLights = 4;
+
+Vec3 Rgb(Rgba c) { return {c.r, c.g, c.b}; }
+
+// The material's draw colour alpha, where a material without "_Color" counts as opaque white.
+bool SeeThrough(const Material& material) { return material.HasProperty("_Color") && material.Color().a < 1; }
+
+} // namespace
+
+struct GlRenderer::Lights {
+    int directional = 0;
+    Vec3 direction[MaxLights] {};
+    Vec3 color[MaxLights] {};
+    int points = 0;
+    Vec3 position[MaxLights] {};
+    Vec3 pointColor[MaxLights] {};
+    float range[MaxLights] {};
+
+    static Lights Gather()
+    {
+        Lights l;
+        for (const Light* light : Light::AllLights()) {
+            const Vec3 colour = Rgb(light->Color()) * light->Intensity();
+            if (light->GetType() == Light::Type::Directional && l.directional < MaxLights) {
+                // The shaders want the way towards the light.
+                l.direction[l.directional] = -light->GetNode().Forward();
+                l.color[l.directional++] = colour;
+            } else if (light->GetType() == Light::Type::Point && l.points < MaxLights) {
+                l.position[l.points] = light->GetNode().Position();
+                l.range[l.points] = light->Range();
+                l.pointColor[l.points++] = colour;
+            }
+        }
+        return l;
+    }
+};
+
 GlRenderer::GlRenderer() = default;
-GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init() { return true; }
-
-void GlRenderer::Render(Runtime&, int width, int height)
+GlRenderer::~GlRenderer()
 {
-    glViewport(0, 0, width, height);
-    glClearColor(0.05f, 0.08f, 0.16f, 1.0f);
+    if (installed)
+        Camera::SetDrawHandler(nullptr);
+}
+
+bool GlRenderer::Init()
+{
+    shaders = std::make_unique<GlShaderLibrary>();
+    if (!shaders->Init())
+        return false;
+    meshes = std::make_unique<GlMeshCache>();
+    textures = std::make_unique<GlTextureCache>();
+    targets = std::make_unique<GlRenderTargets>();
+    interface = std::make_unique<GlUiRenderer>(shaders->Find("UI"));
+    dynamicGeometry = std::make_unique<GlGeometry>();
+    // Triangles wind clockwise seen from their front.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    Camera::SetDrawHandler([this](Camera& camera) { DrawCamera(camera); });
+    installed = true;
+    return true;
+}
+
+size_t GlRenderer::CachedMeshCount() const { return meshes ? meshes->Size() : 0; }
+
+void GlRenderer::Render(int width, int height)
+{
+    screenWidth = std::max(width, 1);
+    screenHeight = std::max(height, 1);
+    if (!screenOpen)
+        Camera::RenderAll();
+    if (!screenOpen)
+        BeginScreen();
+    if (!interfaceDrawn)
+        DrawInterface();
+    lastFrame = stats;
+    stats = {};
+    screenOpen = false;
+    interfaceDrawn = false;
+    ++frame;
+    // Cheap: a look at each entry's weak reference.
+    Sweep();
+}
+
+void GlRenderer::BeginScreen()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    screenOpen = true;
+}
+
+void GlRenderer::DrawCamera(Camera& camera)
+{
+    const auto& target = camera.TargetTexture();
+    if (target) {
+        if (!targets->Bind(target))
+            return;
+    } else {
+        const Vec2 screen = Device::ScreenSize();
+        screenWidth = std::max(int(screen.x), 1);
+        screenHeight = std::max(int(screen.y), 1);
+        if (!screenOpen)
+            BeginScreen();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    const Camera::Rect rect = camera.PixelRect();
+    const int x = int(std::lround(rect.x)), y = int(std::lround(rect.y));
+    const int w = int(std::lround(rect.x + rect.width)) - x, h = int(std::lround(rect.y + rect.height)) - y;
+    if (w > 0 && h > 0) {
+        glViewport(x, y, w, h);
+        glScissor(x, y, w, h);
+        Clear(camera);
+        Gather(camera);
+        Sort();
+        DrawItems(camera);
+        ++stats.cameras;
+    }
+    if (target) {
+        GlRenderTargets::ReadBack(*target);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else if (&camera == Camera::Ui()) {
+        DrawInterface();
+    }
+}
+
+void GlRenderer::Clear(const Camera& camera)
+{
+    const Rgba background = camera.BackgroundColor();
+    GLbitfield mask = 0;
+    switch (camera.GetClearFlags()) {
+    case Camera::ClearFlags::Skybox:
+    case Camera::ClearFlags::SolidColor:
+        glClearColor(background.r, background.g, background.b, background.a);
+        mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+        break;
+    case Camera::ClearFlags::Depth: mask = GL_DEPTH_BUFFER_BIT; break;
+    case Camera::ClearFlags::Nothing: break;
+    }
+    if (!mask)
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(mask);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Gather(const Camera& camera)
+{
+    items.clear();
+    dynamicMesh.Clear();
+    if (!Runtime::Exists())
+        return;
+    const Vec3 eye = camera.GetNode().Position();
+    const Vec3 forward = camera.GetNode().Forward();
+    for (const Renderer* renderer : Runtime::Get().FindObjectsOfType<Renderer>()) {
+        if (!renderer->IsVisibleTo(camera))
+            continue;
+        if (const auto* mesh = dynamic_cast<const MeshRenderer*>(renderer)) {
+            if (const GlGeometry* geometry = meshes->Get(mesh->SharedMesh()))
+                AddMesh(*renderer, *mesh->SharedMesh(), geometry, camera);
+        } else if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
+            if (const Baked* posed = Bake(*skinned))
+                AddMesh(*renderer, *posed->mesh, posed->geometry.get(), camera);
+        } else if (const auto* line = dynamic_cast<const LineRenderer*>(renderer)) {
+            const size_t first = dynamicMesh.indices.size();
+            dynamicMesh.AppendRibbon(*line, eye, forward, camera.Orthographic());
+            AddDynamic(*renderer, first, false, camera);
+        } else if (const auto* text = dynamic_cast<const TextMesh*>(renderer)) {
+            if (!textFont)
+                textFont = Font::Default();
+            if (!textFont)
+                continue;
+            const size_t first = dynamicMesh.indices.size();
+            dynamicMesh.AppendText(*text, *textFont);
+            AddDynamic(*renderer, first, true, camera);
+        }
+    }
+    if (!dynamicMesh.indices.empty())
+        dynamicGeometry->Upload(dynamicMesh.vertices, dynamicMesh.indices, true);
+}
+
+GlRenderer::DrawItem GlRenderer::MakeItem(const Material& material, const Renderer& renderer, const Camera& camera) const
+{
+    DrawItem item;
+    item.material = &material;
+    item.shader = &shaders->Find(material.Shader());
+    item.queue = material.RenderQueue();
+    item.sortingOrder = renderer.SortingOrder();
+    item.transparent = item.shader->blend != GlBlend::Opaque || item.queue >= Material::TransparentQueue || SeeThrough(material);
+    const Vec3 offset = renderer.WorldBounds().center - camera.GetNode().Position();
+    item.distance = camera.Orthographic() ? glm::dot(offset, camera.GetNode().Forward()) : glm::length(offset);
+    return item;
+}
+
+void GlRenderer::AddMesh(const Renderer& renderer, const Mesh& mesh, const GlGeometry* geometry, const Camera& camera)
+{
+    const auto& slots = renderer.SharedMaterials();
+    const Mat4 model = renderer.GetNode().LocalToWorld();
+    // Submesh i draws with material i; a renderer without materials draws everything with the default.
+    const int count = slots.empty() ? mesh.SubmeshCount() : std::min(mesh.SubmeshCount(), int(slots.size()));
+    for (int s = 0; s < count; ++s) {
+        const Mesh::Submesh part = mesh.GetSubmesh(s);
+        const Material* material = slots.empty() || !slots[size_t(s)] ? Material::Default().get() : slots[size_t(s)].get();
+        if (part.count == 0)
+            continue;
+        DrawItem item = MakeItem(*material, renderer, camera);
+        item.geometry = geometry;
+        item.first = part.start;
+        item.count = part.count;
+        item.model = model;
+        items.push_back(item);
+    }
+}
+
+void GlRenderer::AddDynamic(const Renderer& renderer, size_t first, bool text, const Camera& camera)
+{
+    const size_t count = dynamicMesh.indices.size() - first;
+    if (count == 0)
+        return;
+    const auto& slot = renderer.SharedMaterial();
+    DrawItem item = MakeItem(slot ? *slot : *Material::Default(), renderer, camera);
+    item.geometry = dynamicGeometry.get();
+    item.first = first;
+    item.count = count;
+    item.dynamic = true;
+    item.text = text;
+    // Glyphs are coverage in alpha: they always blend.
+    item.transparent = item.transparent || text;
+    items.push_back(item);
+}
+
+void GlRenderer::Sort()
+{
+    // Opaque first, nearest first so hidden pixels fail the depth test early; then everything that
+    // blends, farthest first, by queue and sorting order before distance.
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.transparent != b.transparent)
+            return !a.transparent;
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (!a.transparent)
+            return a.distance < b.distance;
+        if (a.sortingOrder != b.sortingOrder)
+            return a.sortingOrder < b.sortingOrder;
+        return a.distance > b.distance;
+    });
+}
+
+void GlRenderer::DrawItems(const Camera& camera)
+{
+    primed.clear();
+    lastMaterial = nullptr;
+    lastShader = nullptr;
+    const Lights lights = Lights::Gather();
+    glEnable(GL_DEPTH_TEST);
+    const GlShader* inUse = nullptr;
+    for (const DrawItem& item : items) {
+        GlShader& shader = *item.shader;
+        if (inUse != &shader) {
+            shader.program.Use();
+            inUse = &shader;
+            if (std::find(primed.begin(), primed.end(), &shader) == primed.end())
+                Prime(shader, camera, lights);
+        }
+        ApplyBlend(item);
+        ApplyMaterial(shader, *item.material, item.text);
+        shader.program.Set("uModel", item.model);
+        shader.program.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(item.model)));
+        // A mirroring transform turns the winding round.
+        glFrontFace(glm::determinant(glm::mat3(item.model)) < 0 ? GL_CCW : GL_CW);
+        item.geometry->DrawTriangles(item.first, item.count);
+        ++stats.drawCalls;
+    }
+    glFrontFace(GL_CW);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::Prime(GlShader& shader, const Camera& camera, const Lights& lights)
+{
+    GlProgram& p = shader.program;
+    p.Set("uViewProjection", camera.ProjectionMatrix() * camera.ViewMatrix());
+    p.Set("uCameraPosition", camera.GetNode().Position());
+    p.Set("uTime", Time::time);
+    p.Set("uAmbient", Rgb(ambient));
+    p.Set("uDirectionalCount", lights.directional);
+    p.SetArray("uLightDirection", lights.direction, lights.directional);
+    p.SetArray("uLightColor", lights.color, lights.directional);
+    p.Set("uPointCount", lights.points);
+    p.SetArray("uPointPosition", lights.position, lights.points);
+    p.SetArray("uPointColor", lights.pointColor, lights.points);
+    p.SetArray("uPointRange", lights.range, lights.points);
+    primed.push_back(&shader);
+}
+
+void GlRenderer::ApplyMaterial(GlShader& shader, const Material& material, bool text)
+{
+    if (lastMaterial == &material && lastMaterialVersion == material.Version() && lastShader == &shader && lastText == text)
+        return;
+    lastMaterial = &material;
+    lastMaterialVersion = material.Version();
+    lastShader = &shader;
+    lastText = text;
+    GlProgram& p = shader.program;
+    // What a material leaves out draws as white, untextured.
+    p.Set("_Color", Vec4(1));
+    int unit = 0;
+    bool mainBound = false;
+    for (const auto& [name, value] : material.AllProperties()) {
+        if (const float* f = std::get_if<float>(&value))
+            p.Set(name, *f);
+        else if (const Vec4* v = std::get_if<Vec4>(&value))
+            p.Set(name, *v);
+        else if (p.IsSampler(name)) {
+            const bool main = name == "_MainTex";
+            if (main && text)
+                continue;
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, TextureFor(std::get<std::shared_ptr<Texture>>(value)));
+            p.Set(name, unit++);
+            mainBound = mainBound || main;
+        }
+    }
+    if (!mainBound && p.IsSampler("_MainTex")) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, text ? textures->Get(textFont) : textures->White());
+        p.Set("_MainTex", unit);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::ApplyBlend(const DrawItem& item)
+{
+    if (item.dynamic)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+    if (!item.transparent) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (item.shader->blend == GlBlend::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+unsigned GlRenderer::TextureFor(const std::shared_ptr<Texture>& texture)
+{
+    // A render texture a camera draws is sampled straight from its framebuffer.
+    if (const unsigned drawn = texture ? targets->ColorTexture(texture.get()) : 0)
+        return drawn;
+    return textures->Get(texture);
+}
+
+const GlRenderer::Baked* GlRenderer::Bake(const SkinnedMeshRenderer& renderer)
+{
+    Baked& entry = baked[&renderer];
+    if (entry.owner.Get() != &renderer) {
+        entry.owner = Handle<SkinnedMeshRenderer>(renderer);
+        entry.mesh = std::make_shared<Mesh>(renderer.Name() + " (Baked)");
+        entry.geometry = std::make_unique<GlGeometry>();
+        entry.frame = -1;
+    }
+    // Once a frame, however many cameras see it. A baked copy carries its source's version, so it is
+    // uploaded on every bake rather than by version.
+    if (entry.frame != frame) {
+        if (!renderer.BakeMesh(*entry.mesh) || entry.mesh->AllTriangles().empty())
+            return nullptr;
+        GlMeshCache::Upload(*entry.mesh, *entry.geometry);
+        entry.frame = frame;
+    }
+    return &entry;
+}
+
+void GlRenderer::DrawInterface()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    interface->Draw(*textures, screenWidth, screenHeight);
+    stats.uiQuads += interface->QuadCount();
+    interfaceDrawn = true;
+}
+
+void GlRenderer::Sweep()
+{
+    meshes->Sweep();
+    textures->Sweep();
+    targets->Sweep();
+    std::erase_if(baked, [](const auto& item) { return !item.second.owner; });
 }
 
 } // namespace engine

@@ -1,19 +1,125 @@
 #pragma once
 
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/sdl/DynamicMesh.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 namespace engine {
 
-class Runtime;
+class Camera;
+class Font;
+class GlGeometry;
+class GlMeshCache;
+class GlRenderTargets;
+class GlShaderLibrary;
+class GlTextureCache;
+class GlUiRenderer;
+class Material;
+class Mesh;
+class Renderer;
+class SkinnedMeshRenderer;
+class Texture;
+struct GlShader;
 
-// Draws the presentation model with OpenGL 3.3: every camera's view of the scene, then the interface.
+// Draws the presentation model with OpenGL 3.3. It is the cameras' draw handler: each Camera::Render
+// draws that camera's view (into its render texture when it has one), and Render finishes the frame
+// with the interface. Needs a current context from Init to destruction.
 class GlRenderer {
 public:
+    struct FrameStats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int uiQuads = 0;
+    };
+
     GlRenderer();
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
+    // Builds the shaders and becomes the cameras' draw handler; false when a shader does not build.
     bool Init();
-    void Render(Runtime& runtime, int width, int height);
+    // Finishes the frame on the screen of width × height pixels: Camera::RenderAll() unless a camera
+    // drew to the screen since the last frame, then the interface, unless the UI camera drew it.
+    void Render(int width, int height);
+
+    // The light every lit shader adds before the scene's lights.
+    Rgba Ambient() const { return ambient; }
+    void SetAmbient(Rgba colour) { ambient = colour; }
+    GlShaderLibrary& Shaders() { return *shaders; }
+    const FrameStats& LastFrame() const { return lastFrame; }
+    size_t CachedMeshCount() const;
+
+private:
+    struct DrawItem {
+        const Material* material = nullptr;
+        GlShader* shader = nullptr;
+        const GlGeometry* geometry = nullptr;
+        size_t first = 0;
+        size_t count = 0;
+        Mat4 model {1};
+        float distance = 0;
+        int queue = 0;
+        int sortingOrder = 0;
+        bool transparent = false;
+        bool dynamic = false;
+        bool text = false;
+    };
+    struct Lights;
+    // A skinned renderer's mesh as its bones pose it, baked and uploaded once a frame.
+    struct Baked {
+        Handle<SkinnedMeshRenderer> owner;
+        std::shared_ptr<Mesh> mesh;
+        std::unique_ptr<GlGeometry> geometry;
+        int64_t frame = -1;
+    };
+
+    void DrawCamera(Camera& camera);
+    void BeginScreen();
+    void Clear(const Camera& camera);
+    void Gather(const Camera& camera);
+    void AddMesh(const Renderer& renderer, const Mesh& mesh, const GlGeometry* geometry, const Camera& camera);
+    void AddDynamic(const Renderer& renderer, size_t first, bool text, const Camera& camera);
+    DrawItem MakeItem(const Material& material, const Renderer& renderer, const Camera& camera) const;
+    void Sort();
+    void DrawItems(const Camera& camera);
+    void Prime(GlShader& shader, const Camera& camera, const Lights& lights);
+    void ApplyMaterial(GlShader& shader, const Material& material, bool text);
+    void ApplyBlend(const DrawItem& item);
+    unsigned TextureFor(const std::shared_ptr<Texture>& texture);
+    // Null when the renderer has no mesh.
+    const Baked* Bake(const SkinnedMeshRenderer& renderer);
+    void DrawInterface();
+    void Sweep();
+
+    std::unique_ptr<GlShaderLibrary> shaders;
+    std::unique_ptr<GlMeshCache> meshes;
+    std::unique_ptr<GlTextureCache> textures;
+    std::unique_ptr<GlRenderTargets> targets;
+    std::unique_ptr<GlUiRenderer> interface;
+    std::unique_ptr<GlGeometry> dynamicGeometry;
+    DynamicMesh dynamicMesh;
+    std::shared_ptr<Font> textFont;
+    std::vector<DrawItem> items;
+    std::vector<const GlShader*> primed;
+    std::unordered_map<const SkinnedMeshRenderer*, Baked> baked;
+    const Material* lastMaterial = nullptr;
+    uint64_t lastMaterialVersion = 0;
+    const GlShader* lastShader = nullptr;
+    bool lastText = false;
+    Rgba ambient {0.35f, 0.37f, 0.42f, 1};
+    FrameStats stats;
+    FrameStats lastFrame;
+    int screenWidth = 1;
+    int screenHeight = 1;
+    int64_t frame = 0;
+    bool screenOpen = false;
+    bool interfaceDrawn = false;
+    bool installed = false;
 };
 
 } // namespace engine

@@ -192,13 +192,19 @@ float SdlBackend::FrameSeconds()
     return std::clamp(seconds, 0.0f, 0.1f);
 }
 
-void SdlBackend::Present(Runtime& runtime)
+void SdlBackend::Present(Runtime&)
 {
     const Vec2 size = Device::ScreenSize();
-    renderer->Render(runtime, int(size.x), int(size.y));
+    renderer->Render(int(size.x), int(size.y));
     if (screenshot && ++presented == screenshotFrame)
         SaveScreenshot(*screenshot);
     SDL_GL_SwapWindow(window);
+}
+
+void SdlBackend::WaitForGpu() const
+{
+    if (context)
+        glFinish();
 }
 
 bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) const
@@ -208,6 +214,9 @@ bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) const
     std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // What blending left in the window's alpha is no part of the picture.
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
     // GL's rows run bottom up; PNG's top down.
     stbi_flip_vertically_on_write(1);
     const bool ok = stbi_write_png(file.string().c_str(), w, h, 4, pixels.data(), w * 4) != 0;

@@ -32,6 +32,10 @@ public:
 
     // Reads the last drawn frame back and writes it as PNG.
     bool SaveScreenshot(const std::filesystem::path& file) const;
+    // Blocks until the GPU has finished every frame handed to it, so a timing covers whole frames.
+    void WaitForGpu() const;
+    // The renderer, once Open succeeded.
+    GlRenderer* Renderer() const { return renderer.get(); }
 
 private:
     void Handle(const SDL_Event& event, Runtime& runtime);

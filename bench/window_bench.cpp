@@ -1,0 +1,55 @@
+#include "engine/EngineSystems.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/sdl/DemoScene.h"
+#include "engine/sdl/GlRenderer.h"
+#include "engine/sdl/SdlBackend.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Whole frames of the engine demo at 1280 x 720 through the window backend: the runtime's step (which
+// draws the cameras), the interface, the swap, and the wait for the GPU to finish.
+void DemoSceneFrame(benchmark::State& state)
+{
+    // A display is not needed: the offscreen driver renders through EGL.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::Log::SetQuiet(true);
+    engine::SdlBackend backend;
+    if (!backend.Open()) {
+        state.SkipWithError("the window backend could not start");
+        return;
+    }
+    {
+        engine::Runtime runtime;
+        engine::EngineSystems::RegisterComponents();
+        if (!engine::DemoScene::Load(runtime)) {
+            state.SkipWithError("the demo scene could not be loaded");
+            return;
+        }
+        for (int warm = 0; warm < 3; ++warm) {
+            runtime.Step(1.0f / 60);
+            backend.Present(runtime);
+        }
+        backend.WaitForGpu();
+        for (auto _ : state) {
+            runtime.Step(1.0f / 60);
+            backend.Present(runtime);
+            backend.WaitForGpu();
+        }
+        state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["draw_calls"] = backend.Renderer()->LastFrame().drawCalls;
+        state.counters["ui_quads"] = backend.Renderer()->LastFrame().uiQuads;
+        engine::EngineSystems::Reset();
+    }
+    backend.Close();
+}
+BENCHMARK(DemoSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

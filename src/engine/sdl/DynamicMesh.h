@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/sdl/GlVertex.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Font;
+class LineRenderer;
+class TextMesh;
+
+// Geometry made afresh for each view: line ribbons that face the camera and scene text laid out with
+// the real font. Vertices are in world space, without normals (the lit shaders light them fully).
+struct DynamicMesh {
+    std::vector<GlVertex> vertices;
+    std::vector<uint32_t> indices;
+
+    void Clear();
+    // Appends a ribbon through the line's points, turned to face a viewer at eye (or, with an
+    // orthographic view, one looking along viewDirection). Width and colour run from the first point to
+    // the last by length along the line.
+    void AppendRibbon(const LineRenderer& line, Vec3 eye, Vec3 viewDirection, bool orthographic);
+    // Appends one quad per inked glyph of the text, in the node's xy plane, a line CharacterSize ×
+    // FontSize / 10 high, placed by the anchor and aligned per line by the real glyph advances.
+    void AppendText(const TextMesh& text, Font& font);
+};
+
+} // namespace engine

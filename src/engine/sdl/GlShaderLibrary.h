@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/sdl/GlProgram.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// How a shader's output meets what is already drawn.
+enum class GlBlend { Opaque, Alpha, Additive };
+
+// A program and how it draws. An opaque shader still blends when its material is transparent (a
+// render queue from 3000 or a "_Color" alpha below 1); Alpha and Additive shaders always do, without
+// writing depth.
+struct GlShader {
+    std::string name;
+    GlProgram program;
+    GlBlend blend = GlBlend::Opaque;
+};
+
+// The shaders by the names materials give. Every program reads the same vertex layout and the
+// renderer's uniforms ("uModel", "uViewProjection", "uNormalMatrix", "uCameraPosition", "uTime", the
+// lights); a material's properties reach the uniforms of the same name ("_Color", "_MainTex", ...).
+class GlShaderLibrary {
+public:
+    // What an unknown shader name draws with.
+    static constexpr const char* FallbackName = "Vertex Color Only";
+
+    // Builds the built-in shaders; false when one does not compile.
+    bool Init();
+    // The shader of that name; an unknown name gets the fallback, with a warning the first time.
+    GlShader& Find(std::string_view name);
+    bool Has(std::string_view name) const { return byName.find(name) != byName.end(); }
+    // Adds a shader under one or more names. The fragment source is appended to the common header
+    // (version, inputs vWorld, vNormal, vUv, vColor, output fragColor, and vec3 Lighting(world, normal)).
+    bool Add(const std::vector<std::string>& names, const std::string& fragmentBody, GlBlend blend);
+
+private:
+    std::vector<std::unique_ptr<GlShader>> shaders;
+    std::map<std::string, GlShader*, std::less<>> byName;
+    std::set<std::string, std::less<>> warned;
+};
+
+} // namespace engine
