@@ -12,6 +12,7 @@
 #include "engine/Camera.h"
 #include "engine/ColliderEvents.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/DebugOverlay.h"
 #include "engine/Input.h"
 #include "engine/Light.h"
 #include "engine/Material.h"
@@ -81,6 +82,7 @@ void EngineSystems::Reset()
     AudioListener::Reset();
     UiEvents::Reset();
     ColliderEvents::Reset();
+    DebugOverlay::Reset();
     UiRoot::Reset();
     Button::Reset();
     Font::Reset();

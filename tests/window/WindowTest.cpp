@@ -1,6 +1,7 @@
 #include "TestRuntime.h"
 
 #include "engine/Camera.h"
+#include "engine/DebugOverlay.h"
 #include "engine/Device.h"
 #include "engine/EngineSystems.h"
 #include "engine/Image.h"
@@ -19,6 +20,8 @@
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlShaderLibrary.h"
 #include "engine/sdl/SdlBackend.h"
+
+#include <imgui.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -332,3 +335,43 @@ TEST_F(Window, SceneTextDrawsItsGlyphsFromTheFontAtlas)
 }
 
 } // namespace
+
+namespace {
+
+class Tool : public Component {
+};
+
+} // namespace
+
+TEST_F(Window, DebugOverlayDrawsRegisteredToolsOverTheFrame)
+{
+    const std::filesystem::path shot = std::filesystem::path(GLOBETRAIL_WINDOW_SCREENSHOT).replace_filename("overlay_test.png");
+    ASSERT_TRUE(Open(shot));
+    Log::Capture log;
+    Camera& camera = SceneObject::Create("Camera").AddComponent<Camera>();
+    camera.SetClearFlags(Camera::ClearFlags::SolidColor);
+    camera.SetBackgroundColor({0, 0, 0, 1});
+    Tool& tool = SceneObject::Create("Cheats").AddComponent<Tool>();
+    int draws = 0;
+    DebugOverlay::Add(tool, [&draws] {
+        ++draws;
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(300, 200));
+        ImGui::Begin("Cheats");
+        ImGui::Button("Add coins");
+        ImGui::End();
+    });
+    Run();
+    EXPECT_EQ(draws, Frames);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    const auto image = Image::Decode(*FileSystem::ReadAllBytes(shot), "overlay");
+    ASSERT_TRUE(image);
+    // The overlay's window covers the top left corner; the rest keeps the camera's black.
+    const auto lit = [](Rgba8 c) { return c.r + c.g + c.b > 30; };
+    EXPECT_GT(CountPixels(*image, Vec2(0, 720 - 200), Vec2(300, 720), lit), 300 * 200 / 2);
+    EXPECT_EQ(CountPixels(*image, Vec2(400, 0), Vec2(1280, 400), lit), 0);
+
+    tool.Object().SetActive(false);
+    Run(1);
+    EXPECT_EQ(draws, Frames) << "an inactive tool draws nothing";
+}

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/sdl/GlRenderer.h"
+#include "engine/sdl/ImGuiLayer.h"
 #include "engine/sdl/SdlAudioOutput.h"
 
 #include <SDL.h>
@@ -90,6 +91,7 @@ bool SdlBackend::Open()
     Device::SetKeepScreenAwake(true);
     UpdateScreenSize();
     renderer = std::make_unique<GlRenderer>();
+    overlay = std::make_unique<ImGuiLayer>(window, context);
     if (!renderer->Init())
         return false;
     Log::Message(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -102,6 +104,7 @@ bool SdlBackend::Open()
 void SdlBackend::Close()
 {
     audio.reset();
+    overlay.reset();
     renderer.reset();
     if (context)
         SDL_GL_DeleteContext(context);
@@ -125,7 +128,8 @@ bool SdlBackend::PumpEvents(Runtime& runtime)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        Handle(event, runtime);
+        if (!overlay->Handle(event))
+            Handle(event, runtime);
     return !quit;
 }
 
@@ -196,6 +200,7 @@ void SdlBackend::Present(Runtime&)
 {
     const Vec2 size = Device::ScreenSize();
     renderer->Render(int(size.x), int(size.y));
+    overlay->Draw();
     if (screenshot && ++presented == screenshotFrame)
         SaveScreenshot(*screenshot);
     SDL_GL_SwapWindow(window);

@@ -13,6 +13,7 @@ union SDL_Event;
 namespace engine {
 
 class GlRenderer;
+class ImGuiLayer;
 class SdlAudioOutput;
 
 // The game's window: SDL2 with an OpenGL 3.3 core context. Turns SDL's events into the engine's input,
@@ -47,6 +48,7 @@ private:
     void* context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<SdlAudioOutput> audio;
+    std::unique_ptr<ImGuiLayer> overlay;
     int64_t screenshotFrame = 0;
     int64_t presented = 0;
     uint64_t lastCounter = 0;
