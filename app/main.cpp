@@ -1,3 +1,4 @@
+#include "core/CoreComponents.h"
 #include "engine/EngineSystems.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Host.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     engine::Host host(*options, std::move(backend));
     return host.Run([window](engine::Runtime& runtime) {
         engine::EngineSystems::RegisterComponents();
+        game::RegisterCoreComponents();
         // Until the game has scenes of its own, the window shows the engine's demo.
         if (window && runtime.Scenes().LoadedScenes().empty())
             engine::DemoScene::Load(runtime);

@@ -1,4 +1,5 @@
 #include "core/GameSettings.h"
+#include "core/CoreComponents.h"
 
 #include "TestRuntime.h"
 
@@ -97,7 +98,7 @@ TEST_F(GameSettingsTest, CooldownGrowsWithTheUnlockedRegions)
 
 TEST_F(GameSettingsTest, ValuesComeFromTheSceneContent)
 {
-    engine::ComponentRegistry::Register<GameSettings>("GameSettings");
+    RegisterCoreComponents();
     engine::Resources::SetContentRoot(std::string(GLOBETRAIL_FIXTURES_DIR) + "/core");
     Runtime().Scenes().AddContentSceneToBuild("Settings", "scenes/Settings");
     engine::Log::Capture log;

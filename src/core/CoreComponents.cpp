@@ -1,0 +1,14 @@
+#include "core/CoreComponents.h"
+
+#include "core/GameSettings.h"
+
+#include "engine/ComponentRegistry.h"
+
+namespace game {
+
+void RegisterCoreComponents()
+{
+    engine::ComponentRegistry::Register<GameSettings>("GameSettings");
+}
+
+} // namespace game
