@@ -56,6 +56,8 @@ void SequenceScheduler::Finish(SequenceRecord& record)
 {
     if (byId.erase(record.id) && record.owner)
         --record.owner->liveSequences;
+    if (!record.stopped)
+        ++stopped;
     record.stopped = true;
 }
 
@@ -116,8 +118,9 @@ void SequenceScheduler::ResumeEndOfFrame()
 
 void SequenceScheduler::Collect()
 {
-    if (depth > 0)
+    if (depth > 0 || stopped == 0)
         return;
+    stopped = 0;
     const auto dead = std::stable_partition(records.begin(), records.end(), [](const auto& r) { return !r->stopped; });
     for (auto it = dead; it != records.end(); ++it)
         (*it)->root.destroy();

@@ -57,6 +57,7 @@ private:
     std::vector<std::unique_ptr<SequenceRecord>> records;
     std::unordered_map<uint64_t, SequenceRecord*> byId;
     uint64_t nextId = 1;
+    size_t stopped = 0; // records waiting to be freed
     int depth = 0;
 };
 
