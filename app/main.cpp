@@ -4,7 +4,7 @@
 #include "engine/Host.h"
 #include "engine/HostOptions.h"
 #include "engine/Runtime.h"
-#include "engine/sdl/DemoScene.h"
+#include "engine/DemoScene.h"
 #include "engine/sdl/SdlBackend.h"
 
 #include <iostream>

@@ -1,7 +1,7 @@
 #include "engine/EngineSystems.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "engine/sdl/DemoScene.h"
+#include "engine/DemoScene.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/SdlBackend.h"
 

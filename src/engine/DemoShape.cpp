@@ -1,4 +1,4 @@
-#include "engine/sdl/DemoShape.h"
+#include "engine/DemoShape.h"
 
 #include "engine/FieldReader.h"
 #include "engine/Mesh.h"

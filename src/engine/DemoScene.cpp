@@ -1,9 +1,9 @@
-#include "engine/sdl/DemoScene.h"
+#include "engine/DemoScene.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/DemoShape.h"
 #include "engine/EngineSystems.h"
 #include "engine/Runtime.h"
-#include "engine/sdl/DemoShape.h"
 
 namespace engine {
 
