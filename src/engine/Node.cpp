@@ -25,15 +25,25 @@ void Node::SetParent(Node* newParent, bool worldPositionStays)
         SetPosition(position);
         SetRotation(rotation);
         const Vec3 parentScale = parent ? parent->LossyScale() : Vec3(1);
-        localScale = Vec3(parentScale.x != 0 ? scale.x / parentScale.x : 0,
+        SetLocalScale(Vec3(parentScale.x != 0 ? scale.x / parentScale.x : 0,
             parentScale.y != 0 ? scale.y / parentScale.y : 0,
-            parentScale.z != 0 ? scale.z / parentScale.z : 0);
+            parentScale.z != 0 ? scale.z / parentScale.z : 0));
     }
     owner.OnParentChanged(previousScene);
 }
 
+void Node::MarkDirty()
+{
+    if (worldDirty)
+        return;
+    worldDirty = true;
+    for (Node* child : children)
+        child->MarkDirty();
+}
+
 void Node::Attach(Node* newParent, size_t index)
 {
+    MarkDirty();
     parent = newParent;
     if (parent)
         parent->children.insert(parent->children.begin() + std::ptrdiff_t(std::min(index, parent->children.size())), this);
@@ -46,6 +56,7 @@ void Node::Detach()
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent = nullptr;
+    MarkDirty();
 }
 
 int Node::SiblingIndex() const
@@ -109,12 +120,16 @@ std::string Node::Path() const
 }
 
 Vec3 Node::LocalEulerAngles() const { return math::EulerAngles(localRotation); }
-void Node::SetLocalEulerAngles(Vec3 degrees) { localRotation = math::Euler(degrees); }
+void Node::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(math::Euler(degrees)); }
 
 Mat4 Node::LocalToWorld() const
 {
-    Mat4 local = glm::translate(Mat4(1), localPosition) * glm::toMat4(localRotation) * glm::scale(Mat4(1), localScale);
-    return parent ? parent->LocalToWorld() * local : local;
+    if (worldDirty) {
+        const Mat4 local = glm::translate(Mat4(1), localPosition) * glm::toMat4(localRotation) * glm::scale(Mat4(1), localScale);
+        worldCache = parent ? parent->LocalToWorld() * local : local;
+        worldDirty = false;
+    }
+    return worldCache;
 }
 
 Mat4 Node::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -136,11 +151,11 @@ Vec3 Node::LossyScale() const
 
 Vec3 Node::EulerAngles() const { return math::EulerAngles(Rotation()); }
 
-void Node::SetPosition(Vec3 p) { localPosition = parent ? parent->InverseTransformPoint(p) : p; }
+void Node::SetPosition(Vec3 p) { SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p); }
 
 void Node::SetRotation(Quat q)
 {
-    localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : q;
+    SetLocalRotation(parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : q);
 }
 
 void Node::SetEulerAngles(Vec3 degrees) { SetRotation(math::Euler(degrees)); }
@@ -167,7 +182,7 @@ void Node::Rotate(Vec3 eulerDegrees, bool inWorldSpace)
     if (inWorldSpace)
         SetRotation(delta * Rotation());
     else
-        localRotation = localRotation * delta;
+        SetLocalRotation(localRotation * delta);
 }
 
 void Node::RotateAround(Vec3 point, Vec3 axis, float degrees)

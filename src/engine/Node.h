@@ -43,9 +43,21 @@ public:
     Quat LocalRotation() const { return localRotation; }
     Vec3 LocalScale() const { return localScale; }
     Vec3 LocalEulerAngles() const;
-    void SetLocalPosition(Vec3 p) { localPosition = p; }
-    void SetLocalRotation(Quat q) { localRotation = q; }
-    void SetLocalScale(Vec3 s) { localScale = s; }
+    void SetLocalPosition(Vec3 p)
+    {
+        localPosition = p;
+        MarkDirty();
+    }
+    void SetLocalRotation(Quat q)
+    {
+        localRotation = q;
+        MarkDirty();
+    }
+    void SetLocalScale(Vec3 s)
+    {
+        localScale = s;
+        MarkDirty();
+    }
     void SetLocalEulerAngles(Vec3 degrees);
 
     // World transform
@@ -82,6 +94,8 @@ private:
     friend class Runtime;
     void Attach(Node* newParent, size_t index);
     void Detach();
+    // A dirty node's descendants are always dirty too: cleaning a node computes its parent first.
+    void MarkDirty();
 
     SceneObject& owner;
     Node* parent = nullptr;
@@ -89,6 +103,8 @@ private:
     Vec3 localPosition {0, 0, 0};
     Quat localRotation {1, 0, 0, 0};
     Vec3 localScale {1, 1, 1};
+    mutable Mat4 worldCache {1};
+    mutable bool worldDirty = true;
 };
 
 } // namespace engine
