@@ -12,7 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,30 +41,53 @@ protected:
         return paths;
     }
 
-    void LoadAsItsKind(const std::string& path)
+    // Loads the file as what its keys say it is; false when that fails.
+    bool LoadAsItsKind(const std::string& path)
     {
-        const auto document = nlohmann::json::parse(*Resources::LoadText(path), nullptr, false);
-        ASSERT_TRUE(document.is_object()) << path << " is not a JSON object";
+        const auto text = Resources::LoadText(path);
+        const auto document = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (!document.is_object())
+            return false;
         if (document.contains("objects")) {
             Runtime().Scenes().AddContentSceneToBuild(path, path);
-            EXPECT_NE(Runtime().Scenes().LoadScene(path), nullptr) << path;
-        } else if (document.contains("object")) {
-            EXPECT_NE(Resources::Instantiate(path), nullptr) << path;
-        } else if (document.contains("shader")) {
-            EXPECT_NE(Material::Load(path), Material::Default()) << path;
-        } else if (document.contains("tracks")) {
-            EXPECT_NE(AnimationClip::Load(path), nullptr) << path;
-        } else if (document.contains("states")) {
-            EXPECT_NE(AnimatorController::Load(path), nullptr) << path;
-        } else if (document.contains("sprites")) {
-            EXPECT_NE(Atlas::Load(path), nullptr) << path;
-        } else if (document.contains("snapshots")) {
-            EXPECT_NE(AudioMixer::Load(path), nullptr) << path;
-        } else if (document.contains("positions")) {
-            EXPECT_NE(Mesh::Load(path), nullptr) << path;
-        } else {
-            ADD_FAILURE() << path << ": no content kind has these keys";
+            return Runtime().Scenes().LoadScene(path) != nullptr;
         }
+        if (document.contains("object"))
+            return Resources::Instantiate(path) != nullptr;
+        if (document.contains("shader"))
+            return Material::Load(path) != Material::Default();
+        if (document.contains("tracks"))
+            return AnimationClip::Load(path) != nullptr;
+        if (document.contains("states"))
+            return AnimatorController::Load(path) != nullptr;
+        if (document.contains("sprites"))
+            return Atlas::Load(path) != nullptr;
+        if (document.contains("snapshots"))
+            return AudioMixer::Load(path) != nullptr;
+        if (document.contains("positions"))
+            return Mesh::Load(path) != nullptr;
+        return false;
+    }
+
+    // Values of the document, each replaced in turn by values of the other JSON types; a large file
+    // gets an even spread of its values, so the test's time stays bounded as content grows.
+    static std::vector<nlohmann::json> Mutations(const nlohmann::json& document)
+    {
+        constexpr size_t MostPerFile = 300;
+        const nlohmann::json replacements[] = {"x", 7, -1.5, true, nullptr, nlohmann::json::object(), nlohmann::json::array({1, "y"})};
+        std::vector<std::string> pointers;
+        const nlohmann::json flat = document.flatten();
+        for (const auto& [pointer, value] : flat.items())
+            pointers.push_back(pointer);
+        const size_t stride = std::max<size_t>(1, pointers.size() * std::size(replacements) / MostPerFile);
+        std::vector<nlohmann::json> mutations;
+        for (size_t p = 0; p < pointers.size(); p += stride)
+            for (const auto& replacement : replacements) {
+                nlohmann::json mutated = document;
+                mutated[nlohmann::json::json_pointer(pointers[p])] = replacement;
+                mutations.push_back(std::move(mutated));
+            }
+        return mutations;
     }
 };
 
@@ -74,9 +99,30 @@ TEST_F(ContentFiles, EveryFileLoadsWithoutComplaint)
     ASSERT_FALSE(paths.empty());
     for (const auto& path : paths) {
         Log::Capture log;
-        LoadAsItsKind(path);
+        EXPECT_TRUE(LoadAsItsKind(path)) << path << ": not loadable as any content kind";
         EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0) << path;
         for (const auto& line : log.Lines())
             ADD_FAILURE() << path << ": " << line.text;
+    }
+}
+
+TEST_F(ContentFiles, DamagedFilesAreReportedNeverFatal)
+{
+    const auto sourceRoot = Resources::ContentRoot();
+    const auto damagedRoot = dataFolder / "damaged";
+    for (const auto& path : ResourcePaths()) {
+        const auto original = nlohmann::json::parse(*Resources::LoadText(path), nullptr, false);
+        int variant = 0;
+        for (const auto& mutated : Mutations(original)) {
+            // Each variant under a path of its own, so no cache answers for it.
+            const std::string name = path + "_" + std::to_string(variant++);
+            const auto file = damagedRoot / (name + ".json");
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << mutated.dump();
+            Resources::SetContentRoot(damagedRoot);
+            Log::Capture quiet;
+            EXPECT_NO_THROW(LoadAsItsKind(name)) << name << ": " << mutated.dump();
+            Resources::SetContentRoot(sourceRoot);
+        }
     }
 }
