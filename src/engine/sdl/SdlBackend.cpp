@@ -4,6 +4,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/Time.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/ImGuiLayer.h"
 #include "engine/sdl/SdlAudioOutput.h"
@@ -204,6 +205,20 @@ void SdlBackend::Present(Runtime&)
     if (screenshot && ++presented == screenshotFrame)
         SaveScreenshot(*screenshot);
     SDL_GL_SwapWindow(window);
+    if (!screenshot)
+        HoldFrameRate();
+}
+
+void SdlBackend::HoldFrameRate()
+{
+    // Vsync paces most displays; this keeps a fast display or a driver without vsync at the game's rate.
+    if (Time::targetFrameRate <= 0)
+        return;
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    const double elapsed = double(SDL_GetPerformanceCounter() - lastCounter) / frequency;
+    const double remaining = 1.0 / Time::targetFrameRate - elapsed;
+    if (remaining > 0.001)
+        SDL_Delay(Uint32(remaining * 1000));
 }
 
 void SdlBackend::WaitForGpu() const

@@ -42,6 +42,7 @@ private:
     void Handle(const SDL_Event& event, Runtime& runtime);
     void HandleWindowEvent(const SDL_Event& event, Runtime& runtime);
     void UpdateScreenSize();
+    void HoldFrameRate();
 
     std::optional<std::filesystem::path> screenshot;
     SDL_Window* window = nullptr;
