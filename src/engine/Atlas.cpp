@@ -1,5 +1,6 @@
 #include "engine/Atlas.h"
 
+#include "engine/JsonNumbers.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -16,16 +17,6 @@ std::map<std::string, std::shared_ptr<const Atlas>, std::less<>>& Cache()
 {
     static std::map<std::string, std::shared_ptr<const Atlas>, std::less<>> atlases;
     return atlases;
-}
-
-bool Numbers(const json& value, size_t count)
-{
-    if (!value.is_array() || value.size() != count)
-        return false;
-    for (const auto& v : value)
-        if (!v.is_number())
-            return false;
-    return true;
 }
 
 std::optional<Vec2> ImageSize(const std::string& texture)
@@ -77,7 +68,7 @@ std::shared_ptr<const Atlas> Atlas::Parse(std::string_view text, std::string atl
         atlas->pixelSize = file["pixelSize"].get<float>();
     }
     if (file.contains("size")) {
-        if (!Numbers(file["size"], 2) || file["size"][0].get<float>() <= 0 || file["size"][1].get<float>() <= 0)
+        if (!IsNumberList(file["size"], 2) || file["size"][0].get<float>() <= 0 || file["size"][1].get<float>() <= 0)
             return fail("'size' must be [width, height] in pixels");
         atlas->textureSize = Vec2(file["size"][0].get<float>(), file["size"][1].get<float>());
     } else if (const auto size = ImageSize(atlas->texturePath)) {
@@ -89,7 +80,7 @@ std::shared_ptr<const Atlas> Atlas::Parse(std::string_view text, std::string atl
         return fail("'sprites' must be an object of named sprites");
     const Vec2 texture = atlas->textureSize;
     for (const auto& [spriteName, entry] : file["sprites"].items()) {
-        if (!entry.is_object() || !entry.contains("rect") || !Numbers(entry["rect"], 4)) {
+        if (!entry.is_object() || !entry.contains("rect") || !IsNumberList(entry["rect"], 4)) {
             Log::Error("Atlas '" + atlasName + "': sprite '" + spriteName + "' needs \"rect\": [x, y, w, h]; skipped");
             continue;
         }
@@ -98,7 +89,7 @@ std::shared_ptr<const Atlas> Atlas::Parse(std::string_view text, std::string atl
         const auto& r = entry["rect"];
         sprite.pixels = UiRect::FromPositionSize(Vec2(r[0].get<float>(), r[1].get<float>()), Vec2(r[2].get<float>(), r[3].get<float>()));
         if (entry.contains("border")) {
-            if (Numbers(entry["border"], 4)) {
+            if (IsNumberList(entry["border"], 4)) {
                 const auto& b = entry["border"];
                 sprite.border = Vec4(b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>());
             } else {

@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/FieldReader.h"
+#include "engine/JsonNumbers.h"
 #include "engine/Layers.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -21,11 +22,8 @@ namespace {
 
 bool ReadVec3(const json& value, Vec3& out)
 {
-    if (!value.is_array() || value.size() != 3)
+    if (!IsNumberList(value, 3))
         return false;
-    for (const auto& v : value)
-        if (!v.is_number())
-            return false;
     out = Vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
     return true;
 }

@@ -1,6 +1,7 @@
 #include "engine/FieldReader.h"
 
 #include "engine/ContentBuild.h"
+#include "engine/JsonNumbers.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -10,16 +11,6 @@ namespace engine {
 using nlohmann::json;
 
 namespace {
-
-bool Numbers(const json& value, size_t count)
-{
-    if (!value.is_array() || value.size() != count)
-        return false;
-    for (const auto& v : value)
-        if (!v.is_number())
-            return false;
-    return true;
-}
 
 template <class T, class Check>
 bool ReadArray(const json& value, std::vector<T>& out, Check check)
@@ -57,11 +48,11 @@ const json* FieldReader::Find(std::string_view key)
 
 void FieldReader::Report(std::string_view key, std::string_view problem) const
 {
-    const std::string text = where + ": field '" + std::string(key) + "': " + std::string(problem);
+    const std::string text = "field '" + std::string(key) + "': " + std::string(problem);
     if (build)
-        build->Error(where, "field '" + std::string(key) + "': " + std::string(problem));
+        build->Error(where, text);
     else
-        Log::Error(text);
+        Log::Error(where + ": " + text);
 }
 
 void FieldReader::ReportUnknown(const std::set<std::string>& ignored) const
@@ -139,7 +130,7 @@ bool FieldReader::Read(std::string_view key, Vec2& out)
     const json* v = Find(key);
     if (!v)
         return false;
-    if (!Numbers(*v, 2)) {
+    if (!IsNumberList(*v, 2)) {
         Report(key, "expected a list of two numbers");
         return false;
     }
@@ -152,7 +143,7 @@ bool FieldReader::Read(std::string_view key, Vec3& out)
     const json* v = Find(key);
     if (!v)
         return false;
-    if (!Numbers(*v, 3)) {
+    if (!IsNumberList(*v, 3)) {
         Report(key, "expected a list of three numbers");
         return false;
     }
@@ -174,7 +165,7 @@ bool FieldReader::Read(std::string_view key, Rgba& out)
     const json* v = Find(key);
     if (!v)
         return false;
-    if (Numbers(*v, 3) || Numbers(*v, 4)) {
+    if (IsNumberList(*v, 3, 4)) {
         out = Rgba {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
         return true;
     }

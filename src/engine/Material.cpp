@@ -1,5 +1,6 @@
 #include "engine/Material.h"
 
+#include "engine/JsonNumbers.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
@@ -24,12 +25,6 @@ std::shared_ptr<Material>& DefaultMaterial()
 {
     static std::shared_ptr<Material> material;
     return material;
-}
-
-bool NumberList(const json& v, size_t lo, size_t hi)
-{
-    return v.is_array() && v.size() >= lo && v.size() <= hi &&
-        std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); });
 }
 
 Vec4 ToVec4(const json& v, float lastDefault)
@@ -110,13 +105,13 @@ std::shared_ptr<Material> Material::Parse(std::string_view text, std::string mat
             Log::Error(at + ": unknown key or bad value '" + key + "'");
     }
     ReadSection(
-        doc, "colors", at, "[r, g, b] or [r, g, b, a]", [](const json& v) { return NumberList(v, 3, 4); },
+        doc, "colors", at, "[r, g, b] or [r, g, b, a]", [](const json& v) { return IsNumberList(v, 3, 4); },
         [&](const std::string& n, const json& v) { material->SetVector(n, ToVec4(v, 1)); });
     ReadSection(
         doc, "floats", at, "a number", [](const json& v) { return v.is_number(); },
         [&](const std::string& n, const json& v) { material->SetFloat(n, v.get<float>()); });
     ReadSection(
-        doc, "vectors", at, "a list of 1 to 4 numbers", [](const json& v) { return NumberList(v, 1, 4); },
+        doc, "vectors", at, "a list of 1 to 4 numbers", [](const json& v) { return IsNumberList(v, 1, 4); },
         [&](const std::string& n, const json& v) { material->SetVector(n, ToVec4(v, 0)); });
     ReadSection(
         doc, "textures", at, "a texture path", [](const json& v) { return v.is_string(); },
