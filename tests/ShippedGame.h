@@ -6,6 +6,9 @@
 #include "core/CoreHooks.h"
 #include "core/GameSettings.h"
 #include "core/GameState.h"
+#include "core/GameState_Load.h"
+#include "core/GameState_Reset.h"
+#include "core/GameState_Save.h"
 #include "core/Loader.h"
 #include "core/Menu.h"
 #include "core/Page_DailyLogin.h"
@@ -83,6 +86,9 @@ inline void ResetGameStatics()
     game::GeoPos::Reset();
     game::GeoManager::Reset();
     game::GameState::Reset();
+    game::GameState_Save::Reset();
+    game::GameState_Load::Reset();
+    game::GameState_Reset::Reset();
     game::Menu::Reset();
     game::Loader::Reset();
     game::Page_DailyLogin::Reset();

@@ -7,6 +7,7 @@
 #include "core/GlobeHooks.h"
 #include "core/Hook.h"
 #include "core/LayoutHooks.h"
+#include "core/MigrationHooks.h"
 #include "core/MissionHooks.h"
 #include "core/ProgressionHooks.h"
 #include "core/PublisherHooks.h"
@@ -23,7 +24,7 @@ namespace game {
 
 namespace {
 
-using All = FaceList<AdHooks, CameraHooks, CharacterHooks, DependencyHooks, GlobeHooks, LayoutHooks, MissionHooks,
+using All = FaceList<AdHooks, CameraHooks, CharacterHooks, DependencyHooks, GlobeHooks, LayoutHooks, MigrationHooks, MissionHooks,
     ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
 
 struct Lists {

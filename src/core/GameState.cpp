@@ -3,12 +3,15 @@
 #include "core/Analytics.h"
 #include "core/CharacterHooks.h"
 #include "core/DependencyHooks.h"
+#include "core/GameSettings.h"
+#include "core/GameState_Load.h"
 #include "core/GameState_Save.h"
 #include "core/Hook.h"
 #include "core/QuizHooks.h"
 #include "core/StatusBarHooks.h"
 #include "core/WorldHooks.h"
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileSystem.h"
 
 #include <algorithm>
@@ -43,6 +46,15 @@ void GameState::Init()
 std::string GameState::ProfileFileName(int profileID) { return "GameProfile" + std::to_string(profileID + 1) + ".txt"; }
 
 void GameState::SaveGameState() { GameState_Save::SaveGameState(currentProfileID); }
+
+bool GameState::LoadGameState(int user_id)
+{
+    currentProfileID = user_id;
+    saveBoxCurrent = &saveBoxProfiles.at(std::size_t(user_id));
+    // A missing or damaged file leaves the store empty, which the load refuses.
+    saveBoxCurrent->Load(ProfileFileName(user_id), true);
+    return GameState_Load::LoadGameState(*saveBoxCurrent);
+}
 
 void GameState::SaveToFile() { saveBoxCurrent->Save(); }
 
@@ -209,6 +221,35 @@ void GameState::SetSkinColor(engine::Rgba color)
     skinColor = color;
     if (CharacterHooks* character = Hook<CharacterHooks>::Get())
         character->SetPlayerSkinColor(color);
+}
+
+City* GameState::FallbackStartCity()
+{
+    WorldHooks* world = Hook<WorldHooks>::Get();
+    if (!world)
+        return nullptr;
+    if (City* denver = world->FindCity("Denver"))
+        return denver;
+    City* first = world->FirstCity();
+    engine::Log::Warning("No city 'Denver' in cities.csv; starting in '" + (first ? world->CityName(*first) : std::string())
+        + "', the sheet's first city.");
+    return first;
+}
+
+void GameState::TopUpPrevCities(City& city)
+{
+    const GameSettings* settings = GameSettings::Instance();
+    const std::size_t wanted = std::size_t(std::max(settings ? settings->numPrevCitiesToStore : 0, 0));
+    WorldHooks* world = Hook<WorldHooks>::Get();
+    City* neighbour = world ? world->FirstNeighbour(city) : nullptr;
+    if (world && !neighbour && queuePrevCities.size() < wanted)
+        engine::Log::Warning("City '" + world->CityName(city) + "' has no connection; the previous cities stay short.");
+    while (neighbour && queuePrevCities.size() < wanted) {
+        queuePrevCities.push_back(neighbour);
+        queuePrevCities.push_back(&city);
+    }
+    while (queuePrevCities.size() > wanted)
+        queuePrevCities.pop_front();
 }
 
 void GameState::Reset()

@@ -114,6 +114,9 @@ public:
     static std::string ProfileFileName(int profileID);
     // Saves the game into the current slot and its file.
     static void SaveGameState();
+    // Makes the profile current and loads its file; false when no game can continue from it (the
+    // caller starts a new one).
+    static bool LoadGameState(int user_id);
     // Writes the current slot to its own file.
     static void SaveToFile();
     // Writes the current slot to file_name in the data folder.
@@ -149,6 +152,12 @@ public:
     static void SetAvatar(NPCInfo* info);
     static void SetSkinColor(engine::Rgba color);
     static void AddKilometers(int kilometers) { currentPlayerKM += kilometers; }
+    // "Denver", else the sheet's first city, logged; null only while there are no cities.
+    static City* FallbackStartCity();
+    // Fills the previous cities up to numPrevCitiesToStore with the city's first neighbour and the city,
+    // alternately, then keeps only the newest that many, the city last. Ends when the city has no
+    // connection.
+    static void TopUpPrevCities(City& city);
 
     // Back to the values the run starts with.
     static void Reset();

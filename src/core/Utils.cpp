@@ -325,6 +325,18 @@ int64_t Utils::ParseLongWithDefault(std::string_view s, int64_t defaultValue)
     return ParseWhole<int64_t>(s).value_or(defaultValue);
 }
 
+std::vector<std::string> Utils::Split(std::string_view text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
+        pieces.emplace_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
 void Utils::LogError(std::string_view msg) { engine::Log::Warning(msg); }
 
 std::string Utils::ToCountryCode(std::string_view systemLanguage, std::string_view defaultCode)

@@ -57,6 +57,8 @@ public:
     static std::shared_ptr<engine::Material> ReadMaterial(engine::FieldReader& fields, std::string_view key);
     // Without the blanks (spaces, tabs, line ends) at either end.
     static std::string_view Trim(std::string_view text);
+    // Every piece between separators, empty ones included; "" gives one empty piece.
+    static std::vector<std::string> Split(std::string_view text, char separator);
     // Equal but for the case of ASCII letters, as names in sheets are matched.
     static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
     // Leaves the label alone when it already reads as value (a text that is no number reads as 0).

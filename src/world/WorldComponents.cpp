@@ -32,6 +32,8 @@
 #include "world/TrunkHooks.h"
 #include "world/Wonder.h"
 #include "world/WonderController.h"
+#include "world/WorldReset.h"
+#include "world/WorldSaveReader.h"
 #include "world/WorldSaveWriter.h"
 
 #include "core/CoreHooks.h"
@@ -55,6 +57,16 @@ using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheet
 class World final : public WorldHooks {
 public:
     std::string CityName(const City& city) override { return city.Object().Name(); }
+    City* FindCity(std::string_view name) override { return CityController::FindCityByName(name); }
+    City* FirstCity() override { return CityController::listCities.empty() ? nullptr : CityController::listCities.front(); }
+    City* FirstNeighbour(const City& city) override
+    {
+        if (city.connections.empty())
+            return nullptr;
+        const Connection& first = *city.connections.front();
+        return first.city1 == &city ? first.city2 : first.city1;
+    }
+    float Longitude(const City& city) override { return city.geopos.longitude; }
     void SetCurrentCountry(const City& city) override
     {
         if (CountryController* countries = CountryController::Instance())
@@ -94,6 +106,8 @@ void RegisterWorldComponents()
     Menu::SetSheetLoader(Menu::Sheet::Sights, &SightController::LoadFromCSV);
     Menu::SetSheetLoader(Menu::Sheet::Souvenirs, &WonderController::LoadFromCSV);
     WorldSaveWriter::Register();
+    WorldSaveReader::Register();
+    WorldReset::Register();
     CoreHooks::Declare(&WorldFaces::AddEmpty, &WorldFaces::Reset);
 }
 

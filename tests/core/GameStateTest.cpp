@@ -62,6 +62,12 @@ public:
     void SetCurrentCountry(const City& city) override { log.calls.push_back("Country of " + CityName(city)); }
     void SetCurrentCity(City& city) override { log.calls.push_back("Quiz in " + CityName(city)); }
     void SetTagAcquired(std::string_view name) override { log.calls.push_back("Tag " + std::string(name)); }
+    void SetRegionAcquired(std::string_view name) override { log.calls.push_back("Region " + std::string(name)); }
+    void ResetAllAcquisitions() override { log.calls.push_back("ResetAcquisitions"); }
+    City* FindCity(std::string_view) override { return nullptr; }
+    City* FirstCity() override { return nullptr; }
+    City* FirstNeighbour(const City&) override { return nullptr; }
+    float Longitude(const City&) override { return 0; }
     void ReplacePlayerModel(const NPCInfo&) override { log.calls.push_back("ReplaceModel"); }
     void SetPlayerSkinColor(engine::Rgba c) override { log.calls.push_back("Skin " + std::to_string(c.r)); }
 

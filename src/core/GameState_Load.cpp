@@ -1,0 +1,183 @@
+#include "core/GameState_Load.h"
+
+#include "core/Analytics.h"
+#include "core/DependencyHooks.h"
+#include "core/GameState.h"
+#include "core/GameState_Migrate.h"
+#include "core/GameState_Save.h"
+#include "core/Hook.h"
+#include "core/StatusBarHooks.h"
+#include "core/Utils.h"
+#include "core/WorldHooks.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/WallClock.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+engine::DateTime ReadTime(const SaveFile& load, std::string_view key) { return engine::DateTime::FromBinary(load.GetLong(key)); }
+
+} // namespace
+
+bool GameState_Load::LoadGameState(const SaveFile& load)
+{
+    GameState::is_loading = true;
+    if (!ReadSessions(load))
+        return Refuse();
+    const int storedVersion = load.GetInt("version");
+    Context context;
+    ReadPlayerValues(load, context);
+    Run(Step::CloudBowls, load, context);
+    ReadCurrentCity(load);
+    GameState::stage = GameState::Stage(load.GetInt("stage"));
+    ReadLevel();
+    if (DependencyHooks* graph = Hook<DependencyHooks>::Get())
+        graph->ResetAllAcquisitions();
+    ReadStatistics(load);
+    Run(Step::Avatar, load, context);
+    GameState::nextDailyChallenge = load.GetInt("next_daily_challenge_idx");
+    GameState::timeOfNextPostcard = ReadTime(load, "next_daily_challenge_time");
+    ReadTags(load);
+    if (std::find(GameState::acquiredTags.begin(), GameState::acquiredTags.end(), "USA1") == GameState::acquiredTags.end()) {
+        Analytics::AddEvent("tutorial_savegame_ignored", Analytics::SendEvent::ALWAYS);
+        return Refuse();
+    }
+    Run(Step::Cities, load, context);
+    ReadPrevCities(load);
+    for (Step step : {Step::ClearCollectibles, Step::Trunk, Step::Souvenirs, Step::Connections, Step::Regions, Step::Achievements})
+        Run(step, load, context);
+    const bool migrated = storedVersion < GameState::currentVersion;
+    if (migrated)
+        GameState_Migrate::Migrate(load);
+    else
+        for (Step step : {Step::Items, Step::Missions, Step::Characters, Step::Reservations})
+            Run(step, load, context);
+    Finish(migrated);
+    return true;
+}
+
+bool GameState_Load::QuickLoad()
+{
+    GameState::LoadFromFile(GameState_Save::QuickSaveFileName);
+    return LoadGameState(*GameState::saveBoxCurrent);
+}
+
+bool GameState_Load::ReadSessions(const SaveFile& load)
+{
+    if (!load.HasKey("stat.sessions") || load.GetInt("stat.sessions") == 0)
+        return false;
+    GameState::numSessions = load.GetInt("stat.sessions") + 1;
+    return true;
+}
+
+void GameState_Load::ReadPlayerValues(const SaveFile& load, Context& context)
+{
+    context.now = engine::WallClock::Now();
+    GameState::date = ReadTime(load, "timestamp");
+    context.secondsAway = context.now.SecondsSince(GameState::date);
+    GameState::SetMoney(load.GetInt("money"));
+    GameState::SetStars(load.GetInt("stars"));
+    GameState::SetGems(load.GetInt("gems"));
+    GameState::SetNumTokens(load.GetInt("tokens"));
+    GameState::tokenRegenSecondsPassed = load.GetInt("tokenregensecs");
+    GameState::tokenRegenTime = std::min(ReadTime(load, "tokenregentime"), context.now);
+    GameState::lastDailyGift = ReadTime(load, "lastdailygift");
+}
+
+void GameState_Load::ReadCurrentCity(const SaveFile& load)
+{
+    WorldHooks* world = Hook<WorldHooks>::Get();
+    if (!world)
+        return;
+    const std::string name = load.GetString("city");
+    City* city = world->FindCity(name);
+    if (!city) {
+        Utils::LogError("Trying to start player in city '" + name
+            + "', but did not find it in cities.csv. Starting in Denver instead.");
+        city = GameState::FallbackStartCity();
+    }
+    GameState::currentCity = city;
+}
+
+// The stored level is not trusted: the stars decide it.
+void GameState_Load::ReadLevel() { GameState::SetLevel(GameState::LevelFromStars(GameState::numTotalStars)); }
+
+void GameState_Load::ReadStatistics(const SaveFile& load)
+{
+    GameState::currentPlayerKM = load.GetInt("km");
+    GameState::solarLongitude = load.GetFloat("solarlongitude");
+    GameState::distTravelled = load.GetInt("stat.dist");
+    GameState::numQuestionsAnswered = load.GetInt("stat.questions");
+    GameState::secondsPlayed = load.GetInt("stat.seconds");
+    GameState::totalQuestionsAnswered = load.GetInt("stat.totalanswers");
+    GameState::totalWrongAnswers = load.GetInt("stat.totalwronganswers");
+    GameState::totalCloudsPuffed = load.GetInt("stat.cloudspopped");
+    GameState::currentStreak = load.GetInt("stat.currentstreak");
+    GameState::highestStreak = load.GetInt("stat.higheststreak");
+    GameState::videosWatchedSinceLastNag = load.GetInt("videos_watched_since_nag");
+}
+
+void GameState_Load::ReadTags(const SaveFile& load)
+{
+    GameState::acquiredTags.clear();
+    const int count = load.GetInt("tag.count");
+    for (int i = 0; i < count; ++i)
+        GameState::AcquireTag(load.GetString("tag" + std::to_string(i)));
+}
+
+void GameState_Load::ReadPrevCities(const SaveFile& load)
+{
+    GameState::queuePrevCities.clear();
+    WorldHooks* world = Hook<WorldHooks>::Get();
+    if (!world)
+        return;
+    const int count = load.GetInt("prevcities");
+    for (int k = 1; k <= count; ++k)
+        if (City* city = world->FindCity(load.GetString("prevcity" + std::to_string(k))))
+            GameState::queuePrevCities.push_back(city);
+    if (GameState::currentCity)
+        GameState::TopUpPrevCities(*GameState::currentCity);
+}
+
+void GameState_Load::Finish(bool migrated)
+{
+    GameState::is_loading = false;
+    const bool firstStage = GameState::stage == GameState::Stage::TUTORIAL_STAGE1;
+    GameState::showQuestionsOnGround = !firstStage;
+    GameState::showConnections = !firstStage;
+    GameState::canGlobeBeRotated = !firstStage;
+    GameState::showCitySpots = !firstStage;
+    GameState::showConversations = true;
+    GameState::canBubblesBeDismissed = !firstStage && GameState::stage != GameState::Stage::TUTORIAL_STAGE2;
+    if (StatusBarHooks* bar = Hook<StatusBarHooks>::Get())
+        bar->RefreshFromGameState();
+    GameState::version = GameState::currentVersion;
+    GameState::loadTime = engine::WallClock::Now();
+    migration = migrated;
+}
+
+bool GameState_Load::Refuse()
+{
+    GameState::is_loading = false;
+    return false;
+}
+
+void GameState_Load::Run(Step step, const SaveFile& load, Context& context)
+{
+    if (Reader reader = readers[std::size_t(step)])
+        reader(load, context);
+}
+
+void GameState_Load::SetStepReader(Step step, Reader reader) { readers.at(std::size_t(step)) = reader; }
+
+void GameState_Load::Reset()
+{
+    readers = {};
+    migration = false;
+}
+
+} // namespace game
