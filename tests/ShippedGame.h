@@ -12,6 +12,7 @@
 #include "core/Loader.h"
 #include "core/Menu.h"
 #include "core/Page_DailyLogin.h"
+#include "core/Page_Migrate.h"
 #include "core/Utils.h"
 #include "globe/CameraController.h"
 #include "globe/GlobeComponents.h"
@@ -92,6 +93,7 @@ inline void ResetGameStatics()
     game::Menu::Reset();
     game::Loader::Reset();
     game::Page_DailyLogin::Reset();
+    game::Page_Migrate::Reset();
     game::GameSettings::Reset();
     game::CameraController::Reset();
     game::GlobeInteraction::Reset();

@@ -7,6 +7,7 @@
 #include "core/Page_DailyLogin.h"
 #include "core/Page_Initializer.h"
 #include "core/Page_Menu.h"
+#include "core/Page_Migrate.h"
 #include "core/TargetFramerate.h"
 
 #include "engine/scene/ComponentRegistry.h"
@@ -22,6 +23,7 @@ void RegisterCoreComponents()
     engine::ComponentRegistry::Register<Page_DailyLogin>("Page_DailyLogin");
     engine::ComponentRegistry::Register<Page_Initializer>("Page_Initializer");
     engine::ComponentRegistry::Register<Page_Menu>("Page_Menu");
+    engine::ComponentRegistry::Register<Page_Migrate>("Page_Migrate");
     engine::ComponentRegistry::Register<TargetFramerate>("TargetFramerate");
 }
 

@@ -4,6 +4,7 @@
 #include "core/CameraHooks.h"
 #include "core/CharacterHooks.h"
 #include "core/DependencyHooks.h"
+#include "core/GiftHooks.h"
 #include "core/GlobeHooks.h"
 #include "core/Hook.h"
 #include "core/LayoutHooks.h"
@@ -24,8 +25,8 @@ namespace game {
 
 namespace {
 
-using All = FaceList<AdHooks, CameraHooks, CharacterHooks, DependencyHooks, GlobeHooks, LayoutHooks, MigrationHooks, MissionHooks,
-    ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
+using All = FaceList<AdHooks, CameraHooks, CharacterHooks, DependencyHooks, GiftHooks, GlobeHooks, LayoutHooks,
+    MigrationHooks, MissionHooks, ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
 
 struct Lists {
     std::vector<CoreHooks::AddEmptyFn> addEmpty {&All::AddEmpty};

@@ -58,3 +58,18 @@ TEST_F(StartUp, EveryCityCanBeReachedFromTheStartCityOnceAllRegionsAreOpen)
     for (game::City* city : game::CityController::listCities)
         EXPECT_GE(start->CountStepsTo(*city), 0) << city->Object().Name();
 }
+
+// A new game starts with something to spend, and with a trail of previous cities long enough for the
+// follower line, which needs two.
+TEST_F(StartUp, TheShippedSettingsGiveANewGameMoneyAndATrail)
+{
+    ASSERT_TRUE(StartShippedGame(Runtime().Scenes()));
+    for (int frame = 0; frame < 600 && !game::Loader::isReady; ++frame)
+        Step();
+    const game::GameSettings* settings = game::GameSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_GE(settings->numPrevCitiesToStore, 2);
+    EXPECT_GT(settings->moneyFromStart, 0);
+    EXPECT_GT(settings->gemsFromStart, 0);
+    EXPECT_GT(settings->tokenFromStart, 0);
+}

@@ -10,6 +10,7 @@
 #include "core/Loader.h"
 #include "core/Menu.h"
 #include "core/Page_DailyLogin.h"
+#include "core/Page_Migrate.h"
 #include "core/Utils.h"
 
 // A runtime with the game core's components registered; every static of the core is reset after the test.
@@ -31,6 +32,7 @@ protected:
         game::Menu::Reset();
         game::Loader::Reset();
         game::Page_DailyLogin::Reset();
+        game::Page_Migrate::Reset();
         game::CoreHooks::Reset();
         game::GameSettings::Reset();
         game::Analytics::Reset();

@@ -1,0 +1,100 @@
+#include "ShippedGame.h"
+#include "TestRuntime.h"
+
+#include "core/Page_Migrate.h"
+
+#include "engine/platform/Device.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Node.h"
+#include "engine/sdl/SdlBackend.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace game;
+
+namespace {
+
+// The shipped scenes in the window with the migration page up, as a player with an upgraded save sees it.
+class MigrateWindow : public TestRuntime {
+protected:
+    static constexpr int ShotFrame = 120;
+
+    MigrateWindow()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        RegisterGameComponents();
+    }
+    ~MigrateWindow() override
+    {
+        backend.reset();
+        runtime.reset();
+        ResetGameStatics();
+        engine::ComponentRegistry::Reset();
+        engine::Device::Reset();
+    }
+
+    void Frame()
+    {
+        runtime->Step(FrameStep);
+        backend->Present(*runtime);
+        ++frames;
+    }
+
+    std::unique_ptr<engine::SdlBackend> backend;
+    int frames = 0;
+};
+
+bool IsPanelWhite(engine::Rgba8 p) { return p.r > 220 && p.g > 220 && p.b > 230; }
+
+} // namespace
+
+TEST_F(MigrateWindow, TheOpenPageExplainsTheUpgradeOverTheDimmedGlobe)
+{
+    const std::filesystem::path shot = GLOBETRAIL_MIGRATE_SCREENSHOT;
+    std::filesystem::remove(shot);
+    backend = std::make_unique<engine::SdlBackend>(shot, ShotFrame);
+    ASSERT_TRUE(backend->Open());
+    engine::Log::Capture log;
+    ASSERT_TRUE(StartShippedGame(Runtime().Scenes()));
+    while (!Loader::isReady && frames < ShotFrame / 2)
+        Frame();
+    ASSERT_TRUE(Loader::isReady);
+    Menu::SetState(Menu::State::Migrate);
+    while (frames < ShotFrame)
+        Frame();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning), 0);
+
+    Page_Migrate* page = Page_Migrate::instance;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetState(), Page_Migrate::State::OPEN);
+    ASSERT_TRUE(page->labelTitle && page->labelText && page->labelOK);
+    EXPECT_EQ(page->labelTitle->Text(), "Welcome back!");
+    EXPECT_NE(page->labelText->Text().find("bonus gift"), std::string::npos);
+    EXPECT_EQ(page->labelOK->Text(), "OK");
+
+    const auto bytes = engine::FileSystem::ReadAllBytes(shot);
+    ASSERT_TRUE(bytes);
+    const auto image = engine::Image::Decode(*bytes, "screenshot");
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->Width(), 1280);
+    ASSERT_EQ(image->Height(), 720);
+    // The panel, 1040 by 700 interface units, stands in the middle: light inside its left edge, the
+    // dark title band across its top, and the globe beside it dimmed (about 200 blue without the page).
+    EXPECT_TRUE(IsPanelWhite(image->At(420, 330)));
+    const engine::Rgba8 band = image->At(420, 489);
+    EXPECT_TRUE(band.b > band.r + 40 && band.r < 80) << int(band.r) << " " << int(band.g) << " " << int(band.b);
+    const engine::Rgba8 globe = image->At(300, 360);
+    EXPECT_TRUE(globe.b > 60 && globe.b < 150) << int(globe.b);
+
+    // The content's OK button reaches the page.
+    engine::Node* ok = page->GetNode().Find("ANIM/FRAME/BTN_OK");
+    ASSERT_NE(ok, nullptr);
+    engine::Button* button = ok->Object().GetComponent<engine::Button>();
+    ASSERT_NE(button, nullptr);
+    button->Click();
+    EXPECT_EQ(page->GetState(), Page_Migrate::State::CLOSING);
+}
