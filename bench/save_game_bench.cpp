@@ -35,7 +35,10 @@ void PlayOut()
         GameState::acquiredSouvenirs.push_back(souvenir.get());
     for (int i = 0; i < 40; ++i)
         GameState::acquiredTags.push_back("tag" + std::to_string(i));
+    GameState::acquiredTags.push_back("USA1");
+    GameState::numSessions = 12;
     GameState::stage = GameState::Stage::LEVEL3;
+    GameState::currentCity = game::CityController::FindCityByName("Cairo");
     GameState::is_loading = false;
 }
 
@@ -50,6 +53,20 @@ void SaveLateGame(benchmark::State& state)
     state.counters["bytes"] = double(std::filesystem::file_size(engine::FileSystem::DataPath("GameProfile1.txt")));
 }
 BENCHMARK(SaveLateGame)->Unit(benchmark::kMillisecond);
+
+// One whole load of the late game, as the title page starts it: "GameProfile1.txt" read and checked, then
+// the world rebuilt from it.
+void LoadLateGame(benchmark::State& state)
+{
+    const ShippedWorld world("bench-load");
+    PlayOut();
+    game::GameState::SaveGameState();
+    for (auto _ : state)
+        if (!game::GameState::LoadGameState(0))
+            state.SkipWithError("the late game did not load");
+    state.counters["cities"] = double(game::CityController::listCities.size());
+}
+BENCHMARK(LoadLateGame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 #include "ShippedGame.h"
 #include "TestRuntime.h"
 
+#include "core/GameState_Load.h"
 #include "core/Page_Migrate.h"
+#include "core/SaveFile.h"
 
 #include "engine/platform/Device.h"
 #include "engine/render/Image.h"
@@ -48,6 +50,22 @@ protected:
     int frames = 0;
 };
 
+// A player two sessions in, in New York, from the format before this one.
+void WriteVersion24Save()
+{
+    SaveFile save;
+    save.SetInt("version", 24);
+    save.SetInt("stat.sessions", 2);
+    save.SetInt("money", 1234);
+    save.SetString("city", "New York");
+    save.SetInt("tag.count", 1);
+    save.SetString("tag0", "USA1");
+    save.SetString("region.USA", "Arrived");
+    save.SetInt("quest.count", 1);
+    save.SetString("quest1", "Tutorial 1,Active");
+    save.SaveToFile(engine::FileSystem::DataPath(GameState::ProfileFileName(0)));
+}
+
 bool IsPanelWhite(engine::Rgba8 p) { return p.r > 220 && p.g > 220 && p.b > 230; }
 
 } // namespace
@@ -63,6 +81,13 @@ TEST_F(MigrateWindow, TheOpenPageExplainsTheUpgradeOverTheDimmedGlobe)
     while (!Loader::isReady && frames < ShotFrame / 2)
         Frame();
     ASSERT_TRUE(Loader::isReady);
+    WriteVersion24Save();
+    GameState::Init();
+    ASSERT_TRUE(GameState::LoadGameState(0));
+    ASSERT_TRUE(GameState_Load::migration);
+    EXPECT_EQ(GameState::GetMoney(), 1234);
+    // What the arrival checks do first once they land.
+    GameState_Load::migration = false;
     Menu::SetState(Menu::State::Migrate);
     while (frames < ShotFrame)
         Frame();
