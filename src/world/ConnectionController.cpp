@@ -162,6 +162,19 @@ void ConnectionController::DeleteConnection(Connection& connection)
     CityController::InvalidateAllPrecalculatedRoutes();
 }
 
+void ConnectionController::DeleteGeneratedConnections(bool keepTagged)
+{
+    // Deleting changes the list: scan again from the start after each.
+    for (auto it = listConnections.begin(); it != listConnections.end();) {
+        if ((*it)->generated && !(keepTagged && (*it)->tagged)) {
+            DeleteConnection(**it);
+            it = listConnections.begin();
+        } else {
+            ++it;
+        }
+    }
+}
+
 Connection* ConnectionController::FindConnection(const City& city1, const City& city2)
 {
     for (Connection* c : listConnections)

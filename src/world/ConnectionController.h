@@ -44,6 +44,8 @@ public:
     static Connection* CreateNewConnection(City& city0, City& city1, int unlockPrice);
     static void Clear();
     static void DeleteConnection(Connection& connection);
+    // Deletes the connections made in play, or only those a save load has not tagged.
+    static void DeleteGeneratedConnections(bool keepTagged);
     static Connection* FindConnection(const City& city1, const City& city2);
     static void StartWebTransformation(bool show, float speed);
     static void StartWebTransformation(

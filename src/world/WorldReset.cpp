@@ -70,16 +70,8 @@ void WorldReset::ResetSouvenirs()
 
 void WorldReset::ResetConnections()
 {
-    auto& connections = ConnectionController::listConnections;
-    for (auto it = connections.begin(); it != connections.end();) {
-        if ((*it)->generated) {
-            ConnectionController::DeleteConnection(**it);
-            it = connections.begin();
-        } else {
-            ++it;
-        }
-    }
-    for (Connection* connection : connections)
+    ConnectionController::DeleteGeneratedConnections(false);
+    for (Connection* connection : ConnectionController::listConnections)
         connection->locked = connection->unlockPrice > 0;
 }
 

@@ -114,7 +114,7 @@ void WorldSaveReader::LoadConnections(const SaveFile& load, GameState_Load::Cont
     const int count = load.GetInt("connection.count");
     for (int i = 0; i < count; ++i)
         LoadConnection(load, i);
-    DeleteUntaggedGenerated();
+    ConnectionController::DeleteGeneratedConnections(true);
 }
 
 void WorldSaveReader::LoadConnection(const SaveFile& load, int i)
@@ -143,19 +143,6 @@ void WorldSaveReader::LoadConnection(const SaveFile& load, int i)
     }
     connection->tagged = true;
     connection->locked = connection->unlockPrice > 0 && status != "Unlocked" && status != "Generated";
-}
-
-void WorldSaveReader::DeleteUntaggedGenerated()
-{
-    auto& connections = ConnectionController::listConnections;
-    for (auto it = connections.begin(); it != connections.end();) {
-        if ((*it)->generated && !(*it)->tagged) {
-            ConnectionController::DeleteConnection(**it);
-            it = connections.begin();
-        } else {
-            ++it;
-        }
-    }
 }
 
 void WorldSaveReader::LoadRegions(const SaveFile& load, GameState_Load::Context&)

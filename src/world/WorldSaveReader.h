@@ -24,7 +24,6 @@ public:
 private:
     static void LoadCity(City& city, const SaveFile& load, const GameState_Load::Context& context);
     static void LoadConnection(const SaveFile& load, int i);
-    static void DeleteUntaggedGenerated();
 };
 
 } // namespace game

@@ -1,5 +1,4 @@
-#include "ShippedGame.h"
-#include "TestRuntime.h"
+#include "ShippedWindow.h"
 
 #include "globe/CameraController.h"
 #include "world/Region.h"
@@ -7,11 +6,8 @@
 #include "world/WonderController.h"
 #include "world/WonderInfo.h"
 
-#include "engine/platform/Device.h"
 #include "engine/render/Image.h"
-#include "engine/sdl/SdlBackend.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -20,31 +16,9 @@ using namespace game;
 namespace {
 
 // The shipped scenes in the window: the start-up, then the travel board over the start city.
-class BoardWindow : public TestRuntime {
+class BoardWindow : public ShippedWindow {
 protected:
     static constexpr int ShotFrame = 150;
-
-    BoardWindow()
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        RegisterGameComponents();
-    }
-    ~BoardWindow() override
-    {
-        backend.reset();
-        runtime.reset();
-        ResetGameStatics();
-        engine::ComponentRegistry::Reset();
-        engine::Device::Reset();
-    }
-
-    void Frame()
-    {
-        runtime->Step(FrameStep);
-        backend->Present(*runtime);
-        ++frames;
-    }
 
     // The board as a game on it shows it: the start region open, the web around the start city, the
     // camera over it in the sunlight.
@@ -65,24 +39,6 @@ protected:
         CameraController::SetGeoPos(city->geopos.GetElevated(2.5f));
     }
 
-    // The shipped start in the window, up to the title page, with a screenshot due at the given frame.
-    void StartInWindow(const std::filesystem::path& shot, int shotFrame)
-    {
-        std::filesystem::remove(shot);
-        backend = std::make_unique<engine::SdlBackend>(shot, shotFrame);
-        ASSERT_TRUE(backend->Open());
-        ASSERT_TRUE(StartShippedGame(Runtime().Scenes()));
-        while (!Loader::isReady && frames < shotFrame / 2)
-            Frame();
-        ASSERT_TRUE(Loader::isReady);
-    }
-
-    static std::optional<engine::Image> Screenshot(const std::filesystem::path& shot)
-    {
-        const auto bytes = engine::FileSystem::ReadAllBytes(shot);
-        return bytes ? engine::Image::Decode(*bytes, "screenshot") : std::nullopt;
-    }
-
     // The souvenirs of a few cities, acquired and standing at their places.
     static void AcquireSouvenirs()
     {
@@ -93,8 +49,6 @@ protected:
         }
     }
 
-    std::unique_ptr<engine::SdlBackend> backend;
-    int frames = 0;
 };
 
 } // namespace
@@ -102,13 +56,8 @@ protected:
 TEST_F(BoardWindow, TheStartCityWithItsNeighboursAndTheFadingWeb)
 {
     const std::filesystem::path shot = GLOBETRAIL_BOARD_SCREENSHOT;
-    std::filesystem::remove(shot);
-    backend = std::make_unique<engine::SdlBackend>(shot, ShotFrame);
-    ASSERT_TRUE(backend->Open());
     engine::Log::Capture log;
-    ASSERT_TRUE(StartShippedGame(Runtime().Scenes()));
-    while (!Loader::isReady && frames < ShotFrame / 2)
-        Frame();
+    StartInWindow(shot, ShotFrame);
     ASSERT_TRUE(Loader::isReady);
     OpenBoardAt("Denver");
     while (frames < ShotFrame)

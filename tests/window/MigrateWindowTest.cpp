@@ -1,18 +1,14 @@
-#include "ShippedGame.h"
-#include "TestRuntime.h"
+#include "ShippedWindow.h"
 
 #include "core/GameState_Load.h"
 #include "core/Page_Migrate.h"
 #include "core/SaveFile.h"
 
-#include "engine/platform/Device.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Node.h"
-#include "engine/sdl/SdlBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 using namespace game;
@@ -20,34 +16,9 @@ using namespace game;
 namespace {
 
 // The shipped scenes in the window with the migration page up, as a player with an upgraded save sees it.
-class MigrateWindow : public TestRuntime {
+class MigrateWindow : public ShippedWindow {
 protected:
     static constexpr int ShotFrame = 120;
-
-    MigrateWindow()
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        RegisterGameComponents();
-    }
-    ~MigrateWindow() override
-    {
-        backend.reset();
-        runtime.reset();
-        ResetGameStatics();
-        engine::ComponentRegistry::Reset();
-        engine::Device::Reset();
-    }
-
-    void Frame()
-    {
-        runtime->Step(FrameStep);
-        backend->Present(*runtime);
-        ++frames;
-    }
-
-    std::unique_ptr<engine::SdlBackend> backend;
-    int frames = 0;
 };
 
 // A player two sessions in, in New York, from the format before this one.
@@ -73,13 +44,8 @@ bool IsPanelWhite(engine::Rgba8 p) { return p.r > 220 && p.g > 220 && p.b > 230;
 TEST_F(MigrateWindow, TheOpenPageExplainsTheUpgradeOverTheDimmedGlobe)
 {
     const std::filesystem::path shot = GLOBETRAIL_MIGRATE_SCREENSHOT;
-    std::filesystem::remove(shot);
-    backend = std::make_unique<engine::SdlBackend>(shot, ShotFrame);
-    ASSERT_TRUE(backend->Open());
     engine::Log::Capture log;
-    ASSERT_TRUE(StartShippedGame(Runtime().Scenes()));
-    while (!Loader::isReady && frames < ShotFrame / 2)
-        Frame();
+    StartInWindow(shot, ShotFrame);
     ASSERT_TRUE(Loader::isReady);
     WriteVersion24Save();
     GameState::Init();
@@ -101,9 +67,7 @@ TEST_F(MigrateWindow, TheOpenPageExplainsTheUpgradeOverTheDimmedGlobe)
     EXPECT_NE(page->labelText->Text().find("bonus gift"), std::string::npos);
     EXPECT_EQ(page->labelOK->Text(), "OK");
 
-    const auto bytes = engine::FileSystem::ReadAllBytes(shot);
-    ASSERT_TRUE(bytes);
-    const auto image = engine::Image::Decode(*bytes, "screenshot");
+    const auto image = Screenshot(shot);
     ASSERT_TRUE(image);
     ASSERT_EQ(image->Width(), 1280);
     ASSERT_EQ(image->Height(), 720);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ShippedGame.h"
+#include "TestRuntime.h"
+
+#include "engine/platform/Device.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/render/Image.h"
+#include "engine/sdl/SdlBackend.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+// The shipped game's content types in an offscreen window; each test opens the backend with its shot.
+class ShippedWindow : public TestRuntime {
+protected:
+    ShippedWindow()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        RegisterGameComponents();
+    }
+    ~ShippedWindow() override
+    {
+        backend.reset();
+        runtime.reset();
+        ResetGameStatics();
+        engine::ComponentRegistry::Reset();
+        engine::Device::Reset();
+    }
+
+    void Frame()
+    {
+        runtime->Step(FrameStep);
+        backend->Present(*runtime);
+        ++frames;
+    }
+
+    // The shipped start in the window, up to the title page, with a screenshot due at the given frame.
+    void StartInWindow(const std::filesystem::path& shot, int shotFrame)
+    {
+        std::filesystem::remove(shot);
+        backend = std::make_unique<engine::SdlBackend>(shot, shotFrame);
+        ASSERT_TRUE(backend->Open());
+        ASSERT_TRUE(StartShippedGame(Runtime().Scenes()));
+        while (!game::Loader::isReady && frames < shotFrame / 2)
+            Frame();
+        ASSERT_TRUE(game::Loader::isReady);
+    }
+
+    static std::optional<engine::Image> Screenshot(const std::filesystem::path& shot)
+    {
+        const auto bytes = engine::FileSystem::ReadAllBytes(shot);
+        return bytes ? engine::Image::Decode(*bytes, "screenshot") : std::nullopt;
+    }
+
+    std::unique_ptr<engine::SdlBackend> backend;
+    int frames = 0;
+};
