@@ -2,6 +2,7 @@
 
 #include "mesh/SimpleMesh.h"
 #include "tools/globebuilder/polygon/DelauneyTriangulation.h"
+#include "tools/globebuilder/polygon/StraightSkeleton.h"
 
 #include <memory>
 
@@ -46,6 +47,28 @@ bool PolygonMesh::DelauneyTriangulateByFlipping(DelauneyTriangulation& triangula
     SetFrom(triangulation, mesh);
     triangulation.DelauneyTriangulateByFlipping();
     return true;
+}
+
+void PolygonMesh::CreatePolygonOutlineMesh(
+    const Polygon& polygon, SimpleMesh& mesh, float width, float u_factor, bool seamless_u, bool adjust_for_3d)
+{
+    StraightSkeleton::BandMesh band;
+    StraightSkeleton::CreatePolygonOutlineMesh(polygon, band, width, u_factor, seamless_u, adjust_for_3d);
+    const auto base = int32_t(mesh.vertices.size());
+    for (const auto& v : band.vertices) {
+        SimpleMesh::Vertex vertex;
+        vertex.pos = v.pos;
+        vertex.color = v.color;
+        vertex.texuv = v.texuv;
+        mesh.vertices.push_back(vertex);
+    }
+    for (const auto& t : band.triangles) {
+        SimpleMesh::Triangle tri;
+        tri.idx0 = base + t[0];
+        tri.idx1 = base + t[1];
+        tri.idx2 = base + t[2];
+        mesh.triangles.push_back(tri);
+    }
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 namespace game {
 
 class DelauneyTriangulation;
+class Polygon;
 class SimpleMesh;
 
 // The polygon kit's triangulations to and from editable meshes; the kit itself knows no meshes.
@@ -15,6 +16,9 @@ public:
     static bool SetFrom(DelauneyTriangulation& triangulation, const SimpleMesh& mesh);
     // SetFrom, then the flip loop with the angle test.
     static bool DelauneyTriangulateByFlipping(DelauneyTriangulation& triangulation, const SimpleMesh& mesh);
+    // Appends the outline band of the ring (see StraightSkeleton), normals +z, code 0, submesh 0.
+    static void CreatePolygonOutlineMesh(const Polygon& polygon, SimpleMesh& mesh, float width, float u_factor,
+        bool seamless_u, bool adjust_for_3d);
 };
 
 } // namespace game

@@ -62,6 +62,22 @@ TEST_F(PolygonMeshTest, CopyAppendsTheWholePoolBehindTheMesh)
     EXPECT_EQ(unused.color, (engine::Rgba {1, 1, 1, 1}));
 }
 
+TEST_F(PolygonMeshTest, OutlineBandGoesBehindTheMesh)
+{
+    game::Polygon square;
+    square.vertices = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    game::SimpleMesh mesh;
+    mesh.vertices.resize(10);
+    PolygonMesh::CreatePolygonOutlineMesh(square, mesh, 0.25f, 1, false, false);
+    ASSERT_EQ(mesh.vertices.size(), 18u);
+    ASSERT_EQ(mesh.triangles.size(), 8u);
+    for (const auto& t : mesh.triangles)
+        EXPECT_GE(std::min({t.idx0, t.idx1, t.idx2}), 10);
+    EXPECT_LT(engine::math::Distance(mesh.vertices[14].pos, Vec3(-0.25f, -0.25f, 0)), 1e-6f);
+    EXPECT_EQ(mesh.vertices[14].code, 0);
+    EXPECT_EQ(mesh.vertices[14].texuv, Vec2(0, 1));
+}
+
 TEST_F(PolygonMeshTest, MeshRoundTripIsDelaunayAndKeepsArea)
 {
     const game::SimpleMesh grid = Grid(12);
