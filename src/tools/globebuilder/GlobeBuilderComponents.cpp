@@ -2,6 +2,7 @@
 
 #include "tools/globebuilder/BezierSpline.h"
 #include "tools/globebuilder/CreateSphere.h"
+#include "tools/globebuilder/MapPreview.h"
 #include "tools/globebuilder/MeshAnnotation.h"
 #include "tools/globebuilder/ObjLoader.h"
 
@@ -13,6 +14,7 @@ void RegisterGlobeBuilderComponents()
 {
     engine::ComponentRegistry::Register<BezierSpline>("BezierSpline");
     engine::ComponentRegistry::Register<CreateSphere>("CreateSphere");
+    engine::ComponentRegistry::Register<MapPreview>("MapPreview");
     engine::ComponentRegistry::Register<MeshAnnotation>("MeshAnnotation");
     engine::ComponentRegistry::Register<ObjLoader>("ObjLoader");
 }
