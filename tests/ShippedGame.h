@@ -34,6 +34,8 @@
 #include "world/WonderController.h"
 #include "world/WorldComponents.h"
 
+#include "tools/globebuilder/GlobeBuilderComponents.h"
+
 #include "engine/EngineSystems.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
@@ -59,6 +61,7 @@ inline void RegisterGameComponents()
     game::RegisterWorldComponents();
     game::RegisterGlobeComponents();
     game::RegisterServicesComponents();
+    game::RegisterGlobeBuilderComponents();
 }
 
 // The game's three scenes in the build, the loading scene loaded and active: the start the host makes.

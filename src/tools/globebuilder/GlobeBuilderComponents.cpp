@@ -1,0 +1,22 @@
+#include "tools/globebuilder/GlobeBuilderComponents.h"
+
+#include "tools/globebuilder/BezierSpline.h"
+#include "tools/globebuilder/CreateSphere.h"
+#include "tools/globebuilder/MapPreview.h"
+#include "tools/globebuilder/MeshAnnotation.h"
+#include "tools/globebuilder/ObjLoader.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+
+void RegisterGlobeBuilderComponents()
+{
+    engine::ComponentRegistry::Register<BezierSpline>("BezierSpline");
+    engine::ComponentRegistry::Register<CreateSphere>("CreateSphere");
+    engine::ComponentRegistry::Register<MapPreview>("MapPreview");
+    engine::ComponentRegistry::Register<MeshAnnotation>("MeshAnnotation");
+    engine::ComponentRegistry::Register<ObjLoader>("ObjLoader");
+}
+
+} // namespace game
