@@ -1,5 +1,6 @@
 #include "mesh/PolygonMesh.h"
 #include "mesh/SimpleMesh.h"
+#include "tools/globebuilder/Shape.h"
 #include "tools/globebuilder/polygon/DelauneyTriangulation.h"
 
 #include "engine/base/Log.h"
@@ -16,25 +17,17 @@ namespace {
 
 using engine::Vec2;
 
-// A map-sized set of rings: 280 small islands and 8 continents, about 10,600 points in all, each a
-// star-shaped ring with a wobbly radius, clockwise with y up.
+// Every ring of the Natural Earth 1:110m countries, as the reader cleans them.
 std::vector<game::Polygon> Rings()
 {
-    engine::Random::Seed(11);
     std::vector<game::Polygon> rings;
-    const auto ring = [&](int points, float radius) {
-        game::Polygon p;
-        for (int k = 0; k < points; ++k) {
-            const float a = -float(k) * 2 * std::numbers::pi_v<float> / float(points);
-            const float r = radius * engine::Random::Range(0.6f, 1.0f);
-            p.AddVertex(Vec2(std::cos(a), std::sin(a)) * r);
-        }
-        rings.push_back(std::move(p));
-    };
-    for (int k = 0; k < 280; ++k)
-        ring(20, 2);
-    for (int k = 0; k < 8; ++k)
-        ring(625, 40);
+    const game::Shape* shape =
+        game::Shape::CreateShape(std::string(GLOBETRAIL_TOOLS_CONTENT_DIR) + "/naturalearth/naturalearth_lowres.shp");
+    if (!shape)
+        return rings;
+    for (const auto& record : shape->records)
+        for (const auto& part : record.parts)
+            rings.push_back(part.poly);
     return rings;
 }
 

@@ -138,7 +138,7 @@ TEST_F(DebugMeshes, SphereOfFourSegmentsAndTwoBands)
 
 TEST_F(DebugMeshes, SphereWithoutBandsOrSegmentsBuildsNothing)
 {
-    for (const auto [h, v] : {std::pair {4, 1}, std::pair {0, 4}, std::pair {-3, 5}}) {
+    for (const auto& [h, v] : {std::pair {4, 1}, std::pair {0, 4}, std::pair {-3, 5}}) {
         engine::SceneObject& object = WithRenderer("Sphere");
         auto& sphere = object.AddComponent<game::CreateSphere>();
         sphere.segments_horizontally = h;

@@ -206,7 +206,7 @@ TEST_F(NaturalEarth, EveryRingTriangulates)
             std::vector<game::IndexedPolygon> pieces;
             engine::Log::Capture log;
             game::IndexedPolygon(pool).ConvexDecomposition(pieces);
-            if (log.Contains(LogLevel::Error, "No split found!"))
+            if (log.Contains(LogLevel::Warning, "No split found!"))
                 unsplit.insert(Name(r) + " " + std::to_string(p));
             game::DelauneyTriangulation triangulation;
             ASSERT_TRUE(triangulation.SetFrom(pieces)) << where;

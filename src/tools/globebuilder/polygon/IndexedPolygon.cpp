@@ -168,7 +168,7 @@ int IndexedPolygon::StepNextConvexDecomposition(std::vector<IndexedPolygon>& pol
         return first + 1;
     const int j = FindDiagonalEnd(piece, i);
     if (j < 0) {
-        engine::Log::Error("Error: No split found!");
+        engine::Log::Warning("Error: No split found!");
         return first + 1;
     }
     IndexedPolygon cut;

@@ -163,7 +163,7 @@ TEST_F(DecompositionTest, RingsThatStayWhole)
     for (const Case& c : cases) {
         log.Clear();
         EXPECT_EQ(Decompose(c.ring), (std::vector<std::vector<Vec2>> {Points(c.ring)})) << c.name;
-        EXPECT_EQ(log.Contains(engine::LogLevel::Error, "Error: No split found!"), c.logged) << c.name;
+        EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "Error: No split found!"), c.logged) << c.name;
     }
 }
 
