@@ -25,10 +25,17 @@ std::map<std::string, std::shared_ptr<Font>, std::less<>>& Cache()
     return fonts;
 }
 
+// FreeType's own texts for its error codes, built from its error list (the library may lack them).
 std::string Reason(FT_Error error)
 {
-    const char* text = FT_Error_String(error);
-    return text ? text : "FreeType error " + std::to_string(error);
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERRORDEF(e, v, s) \
+    case v:                  \
+        return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+    return "FreeType error " + std::to_string(error);
 }
 
 struct LibraryClose {
