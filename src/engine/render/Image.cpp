@@ -1,13 +1,11 @@
 #include "engine/render/Image.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/ImageDecoder.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <memory>
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 namespace engine {
@@ -94,21 +92,26 @@ Rgba Image::SampleBilinear(float u, float v, bool repeat) const
 
 std::optional<Image> Image::Decode(std::string_view bytes, std::string_view what)
 {
-    int w = 0, h = 0, channels = 0;
-    const std::unique_ptr<stbi_uc, void (*)(void*)> data(
-        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &channels, 4),
-        stbi_image_free);
-    if (!data) {
-        const char* reason = stbi_failure_reason();
-        Log::Warning("Cannot decode " + std::string(what) + ": " + (reason ? reason : "unknown format"));
+    std::string reason;
+    auto decoded = ImageDecoder::Decode(bytes, reason);
+    if (!decoded) {
+        Log::Error("Cannot decode " + std::string(what) + ": " + reason);
         return std::nullopt;
     }
-    // The codec hands rows top first; ours are bottom first.
-    Image image(w, h);
-    const size_t rowBytes = size_t(w) * 4;
-    for (int row = 0; row < h; ++row)
-        std::memcpy(&image.pixels[image.IndexOf(0, h - 1 - row)], data.get() + size_t(row) * rowBytes, rowBytes);
+    Image image;
+    image.width = decoded->size.width;
+    image.height = decoded->size.height;
+    image.pixels = std::move(decoded->pixels);
     return image;
+}
+
+std::optional<Image::Region> Image::ReadBounds(std::string_view bytes)
+{
+    std::string reason;
+    const auto size = ImageDecoder::ReadSize(bytes, reason);
+    if (!size)
+        return std::nullopt;
+    return Region {0, 0, size->width, size->height};
 }
 
 std::string Image::EncodePng() const

@@ -37,9 +37,11 @@ public:
     // outside 0..1 the picture repeats or clamps to its edge.
     Rgba SampleBilinear(float u, float v, bool repeat) const;
 
-    // PNG, JPEG, BMP, TGA or GIF bytes; empty (with the decoder's reason logged as a warning) when
-    // the bytes are no picture.
+    // PNG or JPEG bytes; empty (with the decoder's reason logged as an error) when the bytes are no
+    // picture, another format, or over ImageDecoder's limits.
     static std::optional<Image> Decode(std::string_view bytes, std::string_view what = "image");
+    // The picture's bounds from its header alone; empty when Decode would refuse it at the header.
+    static std::optional<Region> ReadBounds(std::string_view bytes);
     // PNG file bytes; empty when the picture is empty.
     std::string EncodePng() const;
 

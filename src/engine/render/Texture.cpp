@@ -57,7 +57,7 @@ std::shared_ptr<Texture> Texture::Find(std::string_view path)
     const auto bytes = FileSystem::ReadAllBytes(*file);
     if (!bytes)
         return nullptr;
-    auto decoded = Image::Decode(*bytes, "texture '" + std::string(path) + "'");
+    auto decoded = Image::Decode(*bytes, "texture '" + std::string(path) + "' (" + file->string() + ")");
     if (!decoded)
         return nullptr;
     auto texture = std::make_shared<Texture>(std::move(*decoded), std::string(path));
@@ -69,7 +69,7 @@ std::shared_ptr<Texture> Texture::Load(std::string_view path)
 {
     if (auto texture = Find(path))
         return texture;
-    Log::Warning("Texture '" + std::string(path) + "' not found; using the placeholder");
+    Log::Warning("Texture '" + std::string(path) + "' not found or unreadable; using the placeholder");
     return Missing();
 }
 

@@ -2,10 +2,11 @@
 
 #include "engine/base/JsonNumbers.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Resources.h"
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
 namespace engine {
 
@@ -24,10 +25,11 @@ std::optional<Vec2> ImageSize(const std::string& texture)
     auto file = Resources::Locate(texture);
     if (!file)
         file = Resources::Locate(texture + ".png");
-    int width = 0, height = 0, channels = 0;
-    if (!file || !stbi_info(file->string().c_str(), &width, &height, &channels))
+    const auto bytes = file ? FileSystem::ReadAllBytes(*file) : std::nullopt;
+    const auto bounds = bytes ? Image::ReadBounds(*bytes) : std::nullopt;
+    if (!bounds)
         return std::nullopt;
-    return Vec2(float(width), float(height));
+    return Vec2(float(bounds->width), float(bounds->height));
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/scene/Resources.h"
 
+#include <cmath>
 #include <map>
 
-#include <stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
 
 namespace engine {
 
@@ -21,6 +25,26 @@ std::map<std::string, std::shared_ptr<Font>, std::less<>>& Cache()
     return fonts;
 }
 
+// FreeType's own texts for its error codes, built from its error list (the library may lack them).
+std::string Reason(FT_Error error)
+{
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERRORDEF(e, v, s) \
+    case v:                  \
+        return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+    return "FreeType error " + std::to_string(error);
+}
+
+struct LibraryClose {
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceClose {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+
 std::optional<std::filesystem::path> FindFile(const std::string& path)
 {
     if (FileSystem::Exists(path))
@@ -30,8 +54,39 @@ std::optional<std::filesystem::path> FindFile(const std::string& path)
 
 } // namespace
 
+// Each font has its own FreeType library, so nothing is shared between fonts or threads. The face is
+// declared last so it is closed before its library.
 struct Font::Info {
-    stbtt_fontinfo font {};
+    std::unique_ptr<FT_LibraryRec_, LibraryClose> library;
+    std::unique_ptr<FT_FaceRec_, FaceClose> face;
+
+    // Null, with the reason, when FreeType refuses the bytes (which must outlive the face).
+    static std::unique_ptr<Info> Open(const std::string& bytes, std::string& reason)
+    {
+        auto opened = std::make_unique<Info>();
+        FT_Library library = nullptr;
+        if (const FT_Error error = FT_Init_FreeType(&library)) {
+            reason = Reason(error);
+            return nullptr;
+        }
+        opened->library.reset(library);
+        FT_Face face = nullptr;
+        const auto* data = reinterpret_cast<const FT_Byte*>(bytes.data());
+        if (const FT_Error error = FT_New_Memory_Face(library, data, FT_Long(bytes.size()), 0, &face)) {
+            reason = Reason(error);
+            return nullptr;
+        }
+        opened->face.reset(face);
+        if (!FT_IS_SCALABLE(face)) {
+            reason = "it has no outlines";
+            return nullptr;
+        }
+        if (face->ascender - face->descender <= 0) {
+            reason = "its ascent is not above its descent";
+            return nullptr;
+        }
+        return opened;
+    }
 };
 
 std::shared_ptr<Font> Font::Load(const std::string& path)
@@ -46,10 +101,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path)
         return nullptr;
     }
     auto font = std::make_shared<Font>(Key {}, path, std::move(*bytes));
-    if (!font->info) {
-        Log::Error("Not a TrueType font: '" + path + "'");
+    if (!font->info)
         return nullptr;
-    }
     cache.emplace(path, font);
     return font;
 }
@@ -60,16 +113,14 @@ void Font::Reset() { Cache().clear(); }
 
 Font::Font(Key, std::string fontPath, std::string fontBytes) : path(std::move(fontPath)), bytes(std::move(fontBytes))
 {
-    auto parsed = std::make_unique<Info>();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    if (offset < 0 || !stbtt_InitFont(&parsed->font, data, offset))
+    std::string reason;
+    info = Info::Open(bytes, reason);
+    if (!info) {
+        Log::Error("Font '" + path + "' refused: " + reason);
         return;
-    int lineGap = 0;
-    stbtt_GetFontVMetrics(&parsed->font, &ascent, &descent, &lineGap);
-    if (ascent - descent <= 0)
-        return;
-    info = std::move(parsed);
+    }
+    ascent = info->face->ascender;
+    descent = info->face->descender;
     atlasHeight = 256;
     atlasPixels.assign(size_t(AtlasWidth) * size_t(atlasHeight), 0);
 }
@@ -81,9 +132,10 @@ const Font::GlyphMetrics& Font::Metrics(char32_t c) const
     if (const auto it = metrics.find(c); it != metrics.end())
         return it->second;
     GlyphMetrics m;
-    m.index = stbtt_FindGlyphIndex(&info->font, int(c));
-    int lsb = 0;
-    stbtt_GetGlyphHMetrics(&info->font, m.index, &m.advance, &lsb);
+    m.index = FT_Get_Char_Index(info->face.get(), FT_ULong(c));
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(info->face.get(), m.index, FT_LOAD_NO_SCALE, &advance) == 0)
+        m.advance = int(advance);
     return metrics.emplace(c, m).first->second;
 }
 
@@ -93,8 +145,12 @@ float Font::Kerning(char32_t left, char32_t right, float size) const
 {
     const uint64_t pair = (uint64_t(left) << 32) | uint64_t(right);
     auto it = kerning.find(pair);
-    if (it == kerning.end())
-        it = kerning.emplace(pair, stbtt_GetGlyphKernAdvance(&info->font, Metrics(left).index, Metrics(right).index)).first;
+    if (it == kerning.end()) {
+        FT_Vector delta {0, 0};
+        if (FT_HAS_KERNING(info->face.get()))
+            FT_Get_Kerning(info->face.get(), Metrics(left).index, Metrics(right).index, FT_KERNING_UNSCALED, &delta);
+        it = kerning.emplace(pair, int(delta.x)).first;
+    }
     return float(it->second) * Scale(size);
 }
 
@@ -128,34 +184,58 @@ const Font::AtlasGlyph& Font::Rasterize(char32_t c)
     if (const auto it = atlasGlyphs.find(c); it != atlasGlyphs.end())
         return it->second;
     AtlasGlyph glyph;
-    const int index = Metrics(c).index;
-    const float scale = Scale(float(AtlasLineHeight));
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBox(&info->font, index, scale, scale, &x0, &y0, &x1, &y1);
-    const int w = x1 - x0, h = y1 - y0;
-    if (w > 0 && h > 0 && !stbtt_IsGlyphEmpty(&info->font, index)) {
-        if (shelfX + w + AtlasPadding > AtlasWidth) {
-            shelfX = 0;
-            shelfY += shelfHeight + AtlasPadding;
-            shelfHeight = 0;
-        }
-        while (shelfY + h + AtlasPadding > atlasHeight)
-            if (!Grow()) {
-                Log::Warning("Font atlas of '" + path + "' is full; glyph " + std::to_string(uint32_t(c)) + " is not drawn");
-                return atlasGlyphs.emplace(c, glyph).first->second;
-            }
-        const int x = shelfX + AtlasPadding, y = shelfY + AtlasPadding;
-        stbtt_MakeGlyphBitmap(&info->font, &atlasPixels[size_t(y) * AtlasWidth + size_t(x)], w, h, AtlasWidth, scale, scale, index);
-        shelfX = x + w;
-        shelfHeight = std::max(shelfHeight, h + AtlasPadding);
-        const float aw = float(AtlasWidth), ah = float(atlasHeight);
-        glyph.uv = {Vec2(float(x) / aw, 1.0f - float(y + h) / ah), Vec2(float(x + w) / aw, 1.0f - float(y) / ah)};
-        // The bitmap box has y down from the baseline; the layout's y is up.
-        const float unit = 1.0f / float(AtlasLineHeight);
-        glyph.box = {Vec2(float(x0), float(-y1)) * unit, Vec2(float(x1), float(-y0)) * unit};
-        glyph.empty = false;
-        ++atlasVersion;
+    FT_Face face = info->face.get();
+    // Unhinted outlines in font units, scaled here so a line is exactly AtlasLineHeight pixels high.
+    if (FT_Load_Glyph(face, Metrics(c).index, FT_LOAD_NO_SCALE) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        Log::Warning("Font '" + path + "': glyph " + std::to_string(uint32_t(c)) + " cannot be read and is not drawn");
+        return atlasGlyphs.emplace(c, glyph).first->second;
     }
+    FT_Outline& outline = face->glyph->outline;
+    const auto scale = FT_Fixed(std::lround(Scale(float(AtlasLineHeight)) * 64.0 * 65536.0));
+    const FT_Matrix toPixels {scale, 0, 0, scale};
+    FT_Outline_Transform(&outline, &toPixels);
+    FT_BBox box {};
+    FT_Outline_Get_CBox(&outline, &box);
+    const auto x0 = FT_Pos(std::floor(double(box.xMin) / 64)), x1 = FT_Pos(std::ceil(double(box.xMax) / 64));
+    const auto y0 = FT_Pos(std::floor(double(box.yMin) / 64)), y1 = FT_Pos(std::ceil(double(box.yMax) / 64));
+    const FT_Pos w = x1 - x0, h = y1 - y0;
+    if (outline.n_points == 0 || w <= 0 || h <= 0)
+        return atlasGlyphs.emplace(c, glyph).first->second;
+    // Checked before any pixel is touched: a glyph wider than the atlas, or taller than it can grow, never fits.
+    if (w + AtlasPadding > AtlasWidth || h + AtlasPadding > AtlasMaxHeight) {
+        Log::Warning("Font '" + path + "': glyph " + std::to_string(uint32_t(c)) + " is " + std::to_string(w) + " x " +
+            std::to_string(h) + " pixels, more than the atlas holds; it is not drawn");
+        return atlasGlyphs.emplace(c, glyph).first->second;
+    }
+    if (shelfX + w + AtlasPadding > AtlasWidth) {
+        shelfX = 0;
+        shelfY += shelfHeight + AtlasPadding;
+        shelfHeight = 0;
+    }
+    while (shelfY + h + AtlasPadding > atlasHeight)
+        if (!Grow()) {
+            Log::Warning("Font atlas of '" + path + "' is full; glyph " + std::to_string(uint32_t(c)) + " is not drawn");
+            return atlasGlyphs.emplace(c, glyph).first->second;
+        }
+    const int x = shelfX + AtlasPadding, y = shelfY + AtlasPadding;
+    // The rasteriser clips to the bitmap it is given: exactly the glyph's cell of the atlas, top row first.
+    FT_Bitmap cell {};
+    cell.rows = unsigned(h);
+    cell.width = unsigned(w);
+    cell.pitch = AtlasWidth;
+    cell.buffer = &atlasPixels[size_t(y) * AtlasWidth + size_t(x)];
+    cell.num_grays = 256;
+    cell.pixel_mode = FT_PIXEL_MODE_GRAY;
+    FT_Outline_Translate(&outline, -x0 * 64, -y0 * 64);
+    FT_Outline_Get_Bitmap(info->library.get(), &outline, &cell);
+    shelfX = x + int(w);
+    shelfHeight = std::max(shelfHeight, int(h) + AtlasPadding);
+    const float aw = float(AtlasWidth), ah = float(atlasHeight);
+    glyph.uv = {Vec2(float(x) / aw, 1.0f - float(y + h) / ah), Vec2(float(x + w) / aw, 1.0f - float(y) / ah)};
+    const float unit = 1.0f / float(AtlasLineHeight);
+    glyph.box = {Vec2(float(x0), float(y0)) * unit, Vec2(float(x1), float(y1)) * unit};
+    glyph.empty = false;
+    ++atlasVersion;
     return atlasGlyphs.emplace(c, glyph).first->second;
 }
 

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-// A TrueType font read with stb_truetype. Sizes are line heights in UI units: a font of size 32
+// A TrueType or OpenType font read with FreeType. Sizes are line heights in UI units: a font of size 32
 // lays lines 32 units apart, its ascent and descent filling that height. Glyphs are rasterised on first
 // use into one alpha atlas that the window backend uploads whenever AtlasVersion changes.
 class Font {
@@ -65,7 +65,7 @@ public:
 private:
     struct Info;
     struct GlyphMetrics {
-        int index = 0;
+        uint32_t index = 0;
         int advance = 0; // font units
     };
 

@@ -202,8 +202,11 @@ void Label::ReadFields(FieldReader& f)
     Widget::ReadFields(f);
     f.Read("text", text);
     std::string fontPath;
-    if (f.Read("font", fontPath))
+    if (f.Read("font", fontPath)) {
         font = Font::Load(fontPath);
+        if (!font)
+            f.Report("font", "'" + fontPath + "' cannot be used; the label prints with the default font");
+    }
     if (f.Read("fontSize", fontSize))
         fontSize = std::max(fontSize, 1.0f);
     f.ReadEnum("alignment", alignment, {{"Left", Alignment::Left}, {"Center", Alignment::Center}, {"Right", Alignment::Right}});

@@ -327,7 +327,7 @@ TEST_F(RenderModel, UndecodableOrMissingPicturesAreReported)
     EXPECT_FALSE(t.LoadImage("GIF89a broken"));
     EXPECT_EQ((Rgba8 {1, 2, 3, 4}), t.GetPixels32()[0]);
     EXPECT_EQ(version, t.Version());
-    EXPECT_EQ(2, cap.Count(LogLevel::Warning));
+    EXPECT_EQ(2, cap.Count(LogLevel::Error));
 
     cap.Clear();
     EXPECT_FALSE(Texture::Find("images/nothing"));
