@@ -13,15 +13,15 @@
 #include <string_view>
 #include <unistd.h>
 
-// One fuzz input's run: the tests' runtime set-up, a quiet log and a private content folder that the
-// input is written into, so every reader is reached by resource path the way the game reaches it.
+// One fuzz input's run: the tests' runtime set-up, a log captured and dropped (printing it would cost more
+// than the reading), and a private content folder that the input is written into, so every reader is
+// reached by resource path the way the game reaches it.
 // Everything static is reset when the run ends, so no input sees what an earlier one left.
 class FuzzRun {
 public:
     FuzzRun(const uint8_t* data, size_t size)
         : bytes(reinterpret_cast<const char*>(data), size), setUp(Folder() / "data")
     {
-        engine::Log::SetQuiet(true);
         engine::Resources::SetContentRoot(Folder() / "content");
     }
     ~FuzzRun() { std::filesystem::remove_all(Folder()); }
@@ -38,6 +38,7 @@ public:
     void WriteData(std::string_view file) const { Write(setUp.dataFolder / file); }
 
     const std::string bytes;
+    engine::Log::Capture log;
     RuntimeSetUp setUp;
 
 private:
