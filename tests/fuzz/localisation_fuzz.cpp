@@ -3,11 +3,10 @@
 #include "FuzzRun.h"
 
 #include "core/AppState.h"
+#include "core/SheetReader.h"
 #include "core/TranslationTable.h"
 
 #include "engine/platform/Localization.h"
-
-#include "core/SheetReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
