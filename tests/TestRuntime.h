@@ -1,19 +1,8 @@
 #pragma once
 
-#include "engine/EngineSystems.h"
-#include "engine/base/DateTime.h"
+#include "RuntimeSetUp.h"
+
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
-#include "engine/base/Time.h"
-#include "engine/base/WallClock.h"
-#include "engine/platform/Device.h"
-#include "engine/platform/FileSystem.h"
-#include "engine/platform/Localization.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/Layers.h"
-#include "engine/scene/Resources.h"
-#include "engine/scene/Runtime.h"
-#include "engine/scene/Template.h"
 
 #include <filesystem>
 #include <string>
@@ -21,49 +10,15 @@
 #include <gtest/gtest.h>
 
 // A runtime stepped with a fixed frame time, a fixed wall clock and a private data folder.
-class TestRuntime : public ::testing::Test {
+class TestRuntime : public ::testing::Test, public RuntimeSetUp {
 protected:
-    static constexpr float FrameStep = 1.0f / 60.0f;
+    TestRuntime() : RuntimeSetUp(FolderOfThisTest()) {}
 
-    TestRuntime()
+private:
+    static std::filesystem::path FolderOfThisTest()
     {
-        engine::Time::Reset();
-        engine::WallClock::SetFixed(engine::DateTime::FromParts(2026, 3, 14, 9, 30, 0));
-        dataFolder = std::filesystem::temp_directory_path() /
-            ("globetrail-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataFolder);
-        std::filesystem::create_directories(dataFolder);
-        engine::FileSystem::SetDataFolder(dataFolder);
-        runtime = std::make_unique<engine::Runtime>();
-        engine::EngineSystems::Install();
+        const auto* unit = ::testing::UnitTest::GetInstance();
+        return std::filesystem::temp_directory_path() /
+            ("globetrail-test-" + std::to_string(unit->random_seed()) + "-" + unit->current_test_info()->name());
     }
-
-    ~TestRuntime() override
-    {
-        runtime.reset();
-        engine::EngineSystems::Reset();
-        engine::ComponentRegistry::Reset();
-        engine::Template::Reset();
-        engine::Resources::Reset();
-        engine::Layers::Reset();
-        engine::Device::Reset();
-        engine::Random::Reset();
-        engine::Localization::Reset();
-        engine::FileSystem::Reset();
-        engine::WallClock::Reset();
-        engine::Time::Reset();
-        std::filesystem::remove_all(dataFolder);
-    }
-
-    void Step(int frames = 1, float seconds = FrameStep)
-    {
-        for (int i = 0; i < frames; ++i)
-            runtime->Step(seconds);
-    }
-
-    engine::Runtime& Runtime() { return *runtime; }
-
-    std::filesystem::path dataFolder;
-    std::unique_ptr<engine::Runtime> runtime;
 };

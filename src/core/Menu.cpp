@@ -233,7 +233,7 @@ void Menu::OnAppQuit()
     Analytics::End();
     for (const auto& material : {matOverlay, matCityText})
         if (material)
-            material->SetColor("_Color", engine::Rgba(1, 1, 1, 1));
+            material->SetColor("_Color", engine::Rgba {1, 1, 1, 1});
 }
 
 void Menu::OnRemoved()
