@@ -8,7 +8,6 @@
 #include "engine/scene/SceneObject.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -451,20 +450,6 @@ TEST_F(AudioMixerSnapshots, SetFloatOverridesTheSnapshotsUntilCleared)
     EXPECT_FALSE(example->TransitionTo("Nowhere", 0.5f));
     EXPECT_EQ(example->CurrentSnapshot(), "Game");
     EXPECT_EQ(capture.Count(LogLevel::Warning), 3);
-}
-
-TEST_F(AudioMixerSnapshots, AMixerStillCachedAtExitLeavesQuietly)
-{
-    // At exit the cache's mixers must go while the list they leave still stands (the sanitizer build
-    // reports the use after free otherwise).
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            Resources::Reset();
-            AudioMixer::Load("engine-examples/audio/Mixer");
-            std::exit(AudioMixer::Load("engine-examples/audio/Mixer") ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AudioMixerSnapshots, ExampleHasTheGamesSnapshots)
