@@ -31,7 +31,7 @@ protected:
         bool onDisk = true;
     };
 
-    static constexpr int ClipRate = 1000;
+    static constexpr int ClipRate = 8000;
 
     SoundFixture()
     {

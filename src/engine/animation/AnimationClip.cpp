@@ -3,6 +3,7 @@
 #include "engine/animation/AnimatedProperty.h"
 #include "engine/animation/AnimationEventReceiver.h"
 #include "engine/base/Log.h"
+#include "engine/base/NoThrow.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Resources.h"
@@ -178,7 +179,7 @@ std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path)
         Log::Error("Animation clip '" + std::string(path) + "' is not a JSON object");
         return nullptr;
     }
-    auto clip = Parse(path, document);
+    auto clip = NoThrow("Animation clip '" + std::string(path) + "'", [&] { return Parse(path, document); });
     cache.emplace(std::string(path), clip);
     return clip;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/base/Log.h"
+#include "engine/base/NoThrow.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Resources.h"
 
@@ -53,23 +54,25 @@ void AnimatorController::Reset() { Cache().clear(); }
 
 std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view path, const nlohmann::json& document)
 {
-    auto controller = std::make_shared<AnimatorController>();
-    FieldReader top(document, "animator controller '" + std::string(path) + "'", nullptr, nullptr);
-    controller->name = LastSegment(path);
-    top.Read("name", controller->name);
-    top.ReadList("parameters", [&](FieldReader& f) { controller->ReadParameter(f); });
-    top.ReadList("states", [&](FieldReader& f) { controller->ReadState(f); });
-    std::string defaultName;
-    if (top.Read("defaultState", defaultName)) {
-        controller->defaultState = controller->FindState(defaultName);
-        if (controller->defaultState < 0)
-            top.Report("defaultState", "no state '" + defaultName + "'");
-    }
-    if (controller->defaultState < 0 && !controller->states.empty())
-        controller->defaultState = 0;
-    top.ReadList("transitions", [&](FieldReader& f) { controller->ReadTransition(f); });
-    top.ReportUnknown({});
-    return controller;
+    return NoThrow("Animator controller '" + std::string(path) + "'", [&]() -> std::shared_ptr<AnimatorController> {
+        auto controller = std::make_shared<AnimatorController>();
+        FieldReader top(document, "animator controller '" + std::string(path) + "'", nullptr, nullptr);
+        controller->name = LastSegment(path);
+        top.Read("name", controller->name);
+        top.ReadList("parameters", [&](FieldReader& f) { controller->ReadParameter(f); });
+        top.ReadList("states", [&](FieldReader& f) { controller->ReadState(f); });
+        std::string defaultName;
+        if (top.Read("defaultState", defaultName)) {
+            controller->defaultState = controller->FindState(defaultName);
+            if (controller->defaultState < 0)
+                top.Report("defaultState", "no state '" + defaultName + "'");
+        }
+        if (controller->defaultState < 0 && !controller->states.empty())
+            controller->defaultState = 0;
+        top.ReadList("transitions", [&](FieldReader& f) { controller->ReadTransition(f); });
+        top.ReportUnknown({});
+        return controller;
+    });
 }
 
 void AnimatorController::ReadParameter(FieldReader& f)

@@ -1,5 +1,6 @@
 #include "engine/animation/ParticleSystem.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/FieldReader.h"
@@ -96,6 +97,35 @@ void ParticleSystem::ReadFields(FieldReader& f)
         s.Read("radius", settings.shapeRadius);
         s.Read("angle", settings.shapeAngle);
     });
+    Bound(settings, f.Where());
+}
+
+void ParticleSystem::SetSettings(Settings value)
+{
+    Bound(value, "ParticleSystem on '" + GetNode().Path() + "'");
+    settings = std::move(value);
+}
+
+void ParticleSystem::Bound(Settings& value, const std::string& at)
+{
+    const std::string where = at + ": ";
+    if (!(value.duration >= MinDuration)) {
+        Log::Warning(where + "duration " + std::to_string(value.duration) + " raised to " + std::to_string(MinDuration) + " s");
+        value.duration = MinDuration;
+    }
+    if (!(value.rateOverTime >= 0 && value.rateOverTime <= MaxRateOverTime)) {
+        value.rateOverTime = std::clamp(value.rateOverTime, 0.0f, MaxRateOverTime);
+        Log::Warning(where + "rateOverTime brought to " + std::to_string(value.rateOverTime) + " per second");
+    }
+    const auto count = [&](int& n, const std::string& what) {
+        if (n >= 0 && n <= MaxParticles)
+            return;
+        n = std::clamp(n, 0, MaxParticles);
+        Log::Warning(where + what + " brought to " + std::to_string(n) + " (0 to " + std::to_string(MaxParticles) + ")");
+    };
+    count(value.maxParticles, "maxParticles");
+    for (Burst& burst : value.bursts)
+        count(burst.count, "a burst's count");
 }
 
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren)
@@ -186,7 +216,8 @@ void ParticleSystem::Emit(int count) { Emit(EmitParams {}, count); }
 
 void ParticleSystem::Emit(const EmitParams& params, int count)
 {
-    for (int i = 0; i < count && int(particles.size()) < settings.maxParticles; ++i) {
+    const int limit = std::min(settings.maxParticles, MaxParticles);
+    for (int i = 0; i < count && int(particles.size()) < limit; ++i) {
         Particle particle = Spawn();
         particle.position = params.position.value_or(particle.position);
         particle.velocity = params.velocity.value_or(particle.velocity);
@@ -232,10 +263,12 @@ void ParticleSystem::EmitOverTime(float deltaTime)
     float to = time + deltaTime;
     // A run that ends inside this step emits only for the part of the step before its end.
     const float active = loops ? deltaTime : std::max(0.0f, std::min(to, duration) - from);
-    emissionCarry += settings.rateOverTime * active;
-    const int due = int(std::floor(emissionCarry));
-    emissionCarry -= float(due);
-    Emit(due);
+    // Counted in double and held to what the system can take, so no rate overflows the count.
+    const double carry = double(emissionCarry) + double(settings.rateOverTime) * double(active);
+    const double room = double(std::max(settings.maxParticles - ParticleCount(), 0));
+    const double due = std::clamp(std::floor(carry), 0.0, room);
+    emissionCarry = float(std::clamp(carry - std::floor(carry), 0.0, 1.0));
+    Emit(int(due));
     if (loops) {
         while (to >= duration) {
             EmitBursts(from, duration);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,12 @@ namespace engine {
 // "simulationSpace", "maxParticles", "rateOverTime", "bursts", "shape").
 class ParticleSystem : public Component {
 public:
+    // Bounds on what content may ask for, each applied with a warning: a run shorter than
+    // MinDuration would loop without end, and one system never holds more than MaxParticles.
+    static constexpr float MinDuration = 0.01f;
+    static constexpr int MaxParticles = 10000;
+    static constexpr float MaxRateOverTime = 100000;
+
     // A start value: constant when min equals max, else uniform between them.
     struct Range {
         float min = 0;
@@ -79,7 +86,8 @@ public:
 
     void ReadFields(FieldReader& fields) override;
     const Settings& GetSettings() const { return settings; }
-    void SetSettings(Settings value) { settings = std::move(value); }
+    // Values out of bounds are brought within them, with a warning.
+    void SetSettings(Settings value);
 
     // Starts emitting from the beginning of the duration (resumes when paused; nothing while playing).
     void Play(bool withChildren = true);
@@ -124,6 +132,7 @@ private:
     void EmitOverTime(float deltaTime);
     void EmitBursts(float from, float to);
     Particle Spawn() const;
+    static void Bound(Settings& value, const std::string& where);
 
     Settings settings;
     std::vector<Particle> particles;

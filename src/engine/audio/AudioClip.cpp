@@ -1,10 +1,13 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NoThrow.h"
 #include "engine/platform/ByteReader.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/scene/Resources.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -14,6 +17,9 @@ namespace {
 
 constexpr uint16_t FormatPcm = 1;
 constexpr uint16_t FormatExtensible = 0xFFFE;
+// The rates a player's device plays.
+constexpr int MinSampleRate = 8000;
+constexpr int MaxSampleRate = 192000;
 
 struct WavFormat {
     int channels = 0;
@@ -27,7 +33,7 @@ WavFormat ReadFormat(ByteReader& chunk)
     WavFormat format;
     const uint16_t tag = chunk.ReadUInt16();
     format.channels = chunk.ReadUInt16();
-    format.sampleRate = int(chunk.ReadUInt32());
+    format.sampleRate = int(std::min<uint32_t>(chunk.ReadUInt32(), INT32_MAX));
     chunk.ReadUInt32(); // byte rate
     chunk.ReadUInt16(); // block align
     format.bitsPerSample = chunk.ReadUInt16();
@@ -62,8 +68,9 @@ std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>& Cache()
 
 std::optional<std::filesystem::path> LocateSound(std::string_view path)
 {
-    if (auto file = Resources::Locate(std::string(path) + ".wav"))
-        return file;
+    if (Resources::IsContentPath(path))
+        if (auto file = Resources::Locate(std::string(path) + ".wav"))
+            return file;
     return Resources::Locate(path);
 }
 
@@ -91,39 +98,46 @@ AudioClip::AudioClip(std::string clipName, int channelCount, int rate, std::vect
 
 std::shared_ptr<const AudioClip> AudioClip::Decode(std::string_view bytes, std::string_view clipName)
 {
-    const auto refuse = [&](std::string_view why) {
-        Log::Warning("Sound asset '" + std::string(clipName) + "': " + std::string(why));
-        return nullptr;
-    };
-    ByteReader reader(bytes);
-    const std::string riff = reader.ReadBytes(4);
-    reader.ReadUInt32(); // the size of the rest, which the chunks tell again
-    if (riff != "RIFF" || reader.ReadBytes(4) != "WAVE")
-        return refuse("not a WAV file");
-    std::optional<WavFormat> format;
-    std::optional<std::string_view> data;
-    while (reader.Position() + 8 <= reader.Size() && !(format && data)) {
-        const std::string id = reader.ReadBytes(4);
-        const size_t size = reader.ReadUInt32();
-        const size_t start = reader.Position();
-        // A truncated last chunk keeps what is there.
-        const std::string_view body = bytes.substr(start, std::min(size, bytes.size() - start));
-        if (id == "fmt ") {
-            ByteReader chunk(body);
-            format = ReadFormat(chunk);
-        } else if (id == "data") {
-            data = body;
+    return NoThrow("Sound asset '" + std::string(clipName) + "'", [&]() -> std::shared_ptr<const AudioClip> {
+        const auto refuse = [&](std::string_view why) {
+            Log::Warning("Sound asset '" + std::string(clipName) + "': " + std::string(why));
+            return nullptr;
+        };
+        ByteReader reader(bytes);
+        const std::string riff = reader.ReadBytes(4);
+        reader.ReadUInt32(); // the size of the rest, which the chunks tell again
+        if (riff != "RIFF" || reader.ReadBytes(4) != "WAVE")
+            return refuse("not a WAV file");
+        std::optional<WavFormat> format;
+        std::optional<std::string_view> data;
+        while (reader.Position() + 8 <= reader.Size() && !(format && data)) {
+            const std::string id = reader.ReadBytes(4);
+            const size_t size = reader.ReadUInt32();
+            const size_t start = reader.Position();
+            // A truncated last chunk keeps what is there.
+            const std::string_view body = bytes.substr(start, std::min(size, bytes.size() - start));
+            if (id == "fmt ") {
+                ByteReader chunk(body);
+                format = ReadFormat(chunk);
+            } else if (id == "data") {
+                data = body;
+            }
+            reader.Seek(start + size + (size & 1)); // chunks are padded to an even size
         }
-        reader.Seek(start + size + (size & 1)); // chunks are padded to an even size
-    }
-    if (!format || !data)
-        return refuse("no format or data chunk");
-    if (!format->pcm || format->bitsPerSample != 16)
-        return refuse("only 16-bit PCM is supported");
-    if (format->channels < 1 || format->channels > 2 || format->sampleRate <= 0)
-        return refuse("only mono or stereo with a positive sample rate is supported");
-    return std::make_shared<const AudioClip>(
-        std::string(clipName), format->channels, format->sampleRate, ReadPcm16(*data, format->channels));
+        if (!format || !data)
+            return refuse("no format or data chunk");
+        if (!format->pcm || format->bitsPerSample != 16)
+            return refuse("only 16-bit PCM is supported");
+        if (format->channels < 1 || format->channels > 2)
+            return refuse("only mono or stereo is supported");
+        if (format->sampleRate < MinSampleRate || format->sampleRate > MaxSampleRate) {
+            Log::Error("Sound asset '" + std::string(clipName) + "': sample rate " + std::to_string(format->sampleRate) +
+                " Hz refused; a device plays " + std::to_string(MinSampleRate) + " to " + std::to_string(MaxSampleRate) + " Hz");
+            return nullptr;
+        }
+        return std::make_shared<const AudioClip>(
+            std::string(clipName), format->channels, format->sampleRate, ReadPcm16(*data, format->channels));
+    });
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path)

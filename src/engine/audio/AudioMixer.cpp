@@ -1,6 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NoThrow.h"
 #include "engine/scene/Resources.h"
 
 #include <algorithm>
@@ -15,17 +16,22 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::vector<AudioMixer*>& Live()
+// One owner for the live list and the load cache: the cache is declared last, so at exit its mixers go
+// (and leave the list) while the list still stands.
+struct Mixers {
+    std::vector<AudioMixer*> live;
+    std::map<std::string, std::shared_ptr<AudioMixer>, std::less<>> cache;
+};
+
+Mixers& All()
 {
-    static std::vector<AudioMixer*> live;
-    return live;
+    static Mixers mixers;
+    return mixers;
 }
 
-std::map<std::string, std::shared_ptr<AudioMixer>, std::less<>>& Cache()
-{
-    static std::map<std::string, std::shared_ptr<AudioMixer>, std::less<>> cache;
-    return cache;
-}
+std::vector<AudioMixer*>& Live() { return All().live; }
+
+std::map<std::string, std::shared_ptr<AudioMixer>, std::less<>>& Cache() { return All().cache; }
 
 float ClampDb(float db) { return std::clamp(db, AudioMixer::MinDb, AudioMixer::MaxDb); }
 
@@ -180,22 +186,24 @@ AudioMixer::~AudioMixer() { std::erase(Live(), this); }
 
 std::shared_ptr<AudioMixer> AudioMixer::Parse(std::string_view json, std::string_view mixerName)
 {
-    const Json root = Json::parse(json, nullptr, false);
-    MixerReader reader(mixerName);
-    if (root.is_discarded() || !root.is_object()) {
-        reader.Report("not a JSON object");
-        return nullptr;
-    }
-    const auto field = [&](const char* key) { return root.contains(key) ? root[key] : Json(); };
-    auto groups = reader.ReadGroups(field("groups"));
-    auto snapshots = reader.ReadSnapshots(field("snapshots"), groups);
-    auto exposed = reader.ReadExposed(field("exposed"), groups);
-    auto mixer = std::make_shared<AudioMixer>(std::string(mixerName), std::move(groups), std::move(snapshots), std::move(exposed));
-    if (const Json realTime = field("countsRealTime"); realTime.is_boolean())
-        mixer->realTime = realTime.get<bool>();
-    else if (!realTime.is_null())
-        reader.Report("'countsRealTime' is not true or false");
-    return mixer;
+    return NoThrow("Mixer '" + std::string(mixerName) + "'", [&]() -> std::shared_ptr<AudioMixer> {
+        const Json root = Json::parse(json, nullptr, false);
+        MixerReader reader(mixerName);
+        if (root.is_discarded() || !root.is_object()) {
+            reader.Report("not a JSON object");
+            return nullptr;
+        }
+        const auto field = [&](const char* key) { return root.contains(key) ? root[key] : Json(); };
+        auto groups = reader.ReadGroups(field("groups"));
+        auto snapshots = reader.ReadSnapshots(field("snapshots"), groups);
+        auto exposed = reader.ReadExposed(field("exposed"), groups);
+        auto mixer = std::make_shared<AudioMixer>(std::string(mixerName), std::move(groups), std::move(snapshots), std::move(exposed));
+        if (const Json realTime = field("countsRealTime"); realTime.is_boolean())
+            mixer->realTime = realTime.get<bool>();
+        else if (!realTime.is_null())
+            reader.Report("'countsRealTime' is not true or false");
+        return mixer;
+    });
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::Load(std::string_view path)

@@ -259,10 +259,11 @@ void Camera::ReadFields(FieldReader& f)
     }
     std::vector<int> size;
     if (f.Read("targetTexture", size)) {
-        if (size.size() == 2 && size[0] > 0 && size[1] > 0)
+        const auto fits = [](int side) { return side > 0 && side <= RenderTexture::MaxSize; };
+        if (size.size() == 2 && fits(size[0]) && fits(size[1]))
             target = std::make_shared<RenderTexture>(size[0], size[1]);
         else
-            f.Report("targetTexture", "expected [width, height] in pixels");
+            f.Report("targetTexture", "expected [width, height] in pixels, 1 to " + std::to_string(RenderTexture::MaxSize) + " a side");
     }
     f.Read("ui", isUi);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/JsonNumbers.h"
 #include "engine/base/Log.h"
+#include "engine/base/NoThrow.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Resources.h"
 
@@ -87,36 +88,38 @@ std::shared_ptr<Material> Material::Load(std::string_view path)
 
 std::shared_ptr<Material> Material::Parse(std::string_view text, std::string materialName, std::string_view where)
 {
-    const std::string at(where);
-    const json doc = json::parse(text, nullptr, false);
-    if (!doc.is_object()) {
-        Log::Error(at + ": not a JSON object");
-        return nullptr;
-    }
-    auto material = std::make_shared<Material>("Standard", std::move(materialName));
-    for (const auto& [key, value] : doc.items()) {
-        if (key == "name" && value.is_string())
-            material->SetName(value.get<std::string>());
-        else if (key == "shader" && value.is_string())
-            material->SetShader(value.get<std::string>());
-        else if (key == "renderQueue" && value.is_number_integer())
-            material->SetRenderQueue(value.get<int>());
-        else if (key != "colors" && key != "floats" && key != "vectors" && key != "textures")
-            Log::Error(at + ": unknown key or bad value '" + key + "'");
-    }
-    ReadSection(
-        doc, "colors", at, "[r, g, b] or [r, g, b, a]", [](const json& v) { return IsNumberList(v, 3, 4); },
-        [&](const std::string& n, const json& v) { material->SetVector(n, ToVec4(v, 1)); });
-    ReadSection(
-        doc, "floats", at, "a number", [](const json& v) { return v.is_number(); },
-        [&](const std::string& n, const json& v) { material->SetFloat(n, v.get<float>()); });
-    ReadSection(
-        doc, "vectors", at, "a list of 1 to 4 numbers", [](const json& v) { return IsNumberList(v, 1, 4); },
-        [&](const std::string& n, const json& v) { material->SetVector(n, ToVec4(v, 0)); });
-    ReadSection(
-        doc, "textures", at, "a texture path", [](const json& v) { return v.is_string(); },
-        [&](const std::string& n, const json& v) { material->SetTexture(n, Texture::Load(v.get<std::string>())); });
-    return material;
+    return NoThrow(where, [&]() -> std::shared_ptr<Material> {
+        const std::string at(where);
+        const json doc = json::parse(text, nullptr, false);
+        if (!doc.is_object()) {
+            Log::Error(at + ": not a JSON object");
+            return nullptr;
+        }
+        auto material = std::make_shared<Material>("Standard", std::move(materialName));
+        for (const auto& [key, value] : doc.items()) {
+            if (key == "name" && value.is_string())
+                material->SetName(value.get<std::string>());
+            else if (key == "shader" && value.is_string())
+                material->SetShader(value.get<std::string>());
+            else if (key == "renderQueue" && value.is_number_integer())
+                material->SetRenderQueue(value.get<int>());
+            else if (key != "colors" && key != "floats" && key != "vectors" && key != "textures")
+                Log::Error(at + ": unknown key or bad value '" + key + "'");
+        }
+        ReadSection(
+            doc, "colors", at, "[r, g, b] or [r, g, b, a]", [](const json& v) { return IsNumberList(v, 3, 4); },
+            [&](const std::string& n, const json& v) { material->SetVector(n, ToVec4(v, 1)); });
+        ReadSection(
+            doc, "floats", at, "a number", [](const json& v) { return v.is_number(); },
+            [&](const std::string& n, const json& v) { material->SetFloat(n, v.get<float>()); });
+        ReadSection(
+            doc, "vectors", at, "a list of 1 to 4 numbers", [](const json& v) { return IsNumberList(v, 1, 4); },
+            [&](const std::string& n, const json& v) { material->SetVector(n, ToVec4(v, 0)); });
+        ReadSection(
+            doc, "textures", at, "a texture path", [](const json& v) { return v.is_string(); },
+            [&](const std::string& n, const json& v) { material->SetTexture(n, Texture::Load(v.get<std::string>())); });
+        return material;
+    });
 }
 
 const std::shared_ptr<Material>& Material::Default()

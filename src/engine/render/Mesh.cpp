@@ -1,9 +1,11 @@
 #include "engine/render/Mesh.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NoThrow.h"
 #include "engine/scene/Resources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -66,6 +68,20 @@ std::vector<T> Group(const std::vector<float>& flat, size_t stride, Make make)
     return out;
 }
 
+// Bones are counted like vertices: no renderer drives more than a 16-bit index reaches.
+constexpr float MaxBoneIndex = 65535;
+
+bool BoneIndicesInRange(const std::vector<float>& weights, const std::string& where)
+{
+    for (size_t i = 0; i < weights.size(); i += 2)
+        if (!(weights[i] >= 0 && weights[i] <= MaxBoneIndex) || weights[i] != std::floor(weights[i])) {
+            Log::Error(where + ": bone index " + std::to_string(weights[i]) + " of vertex " + std::to_string(i / 8) +
+                " out of range (whole numbers 0 to " + std::to_string(int(MaxBoneIndex)) + ")");
+            return false;
+        }
+    return true;
+}
+
 bool ReadSubmeshes(const json& doc, Mesh& mesh, const std::string& where)
 {
     const auto it = doc.find("submeshes");
@@ -82,7 +98,18 @@ bool ReadSubmeshes(const json& doc, Mesh& mesh, const std::string& where)
             Log::Error(where + ": submesh " + std::to_string(s) + " must be a list of vertex indices");
             return false;
         }
-        if (!mesh.SetTriangles(list.get<std::vector<uint32_t>>(), int(s)))
+        std::vector<uint32_t> indices;
+        indices.reserve(list.size());
+        for (const json& v : list) {
+            const uint64_t index = v.get<uint64_t>();
+            if (index >= mesh.VertexCount()) {
+                Log::Error(where + ": submesh " + std::to_string(s) + ": index " + std::to_string(index) +
+                    " out of range for " + std::to_string(mesh.VertexCount()) + " vertices");
+                return false;
+            }
+            indices.push_back(uint32_t(index));
+        }
+        if (!mesh.SetTriangles(std::move(indices), int(s)))
             return false;
     }
     return true;
@@ -112,62 +139,69 @@ std::shared_ptr<Mesh> Mesh::Load(std::string_view path)
 std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string meshName)
 {
     const std::string where = "Mesh '" + meshName + "'";
-    const json doc = json::parse(text, nullptr, false);
-    if (!doc.is_object()) {
-        Log::Error(where + ": not a JSON object");
-        return nullptr;
-    }
-    bool ok = true;
-    auto mesh = std::make_shared<Mesh>(doc.value("name", meshName));
-    const auto positions = Numbers(doc, "positions", 3, where, ok);
-    const auto normals = Numbers(doc, "normals", 3, where, ok);
-    const auto uvs = Numbers(doc, "uvs", 2, where, ok);
-    const auto uv2s = Numbers(doc, "uv2s", 2, where, ok);
-    const auto colors = Numbers(doc, "colors", 4, where, ok);
-    const auto weights = Numbers(doc, "boneWeights", 8, where, ok);
-    const auto poses = Numbers(doc, "bindPoses", 16, where, ok);
-    const auto vec3 = [](const float* f) { return Vec3(f[0], f[1], f[2]); };
-    const auto vec2 = [](const float* f) { return Vec2(f[0], f[1]); };
-    if (positions)
-        ok = ok && mesh->SetPositions(Group<Vec3>(*positions, 3, vec3));
-    if (normals)
-        ok = ok && mesh->SetNormals(Group<Vec3>(*normals, 3, vec3));
-    if (uvs)
-        ok = ok && mesh->SetUvs(Group<Vec2>(*uvs, 2, vec2));
-    if (uv2s)
-        ok = ok && mesh->SetUv2s(Group<Vec2>(*uv2s, 2, vec2));
-    if (colors)
-        ok = ok && mesh->SetColors(Group<Rgba>(*colors, 4, [](const float* f) { return Rgba {f[0], f[1], f[2], f[3]}; }));
-    if (weights)
-        ok = ok && mesh->SetBoneWeights(Group<BoneWeight>(*weights, 8, [](const float* f) {
-            BoneWeight w;
-            for (size_t i = 0; i < 4; ++i) {
-                w.bone[i] = uint32_t(std::max(f[2 * i], 0.0f));
-                w.weight[i] = f[2 * i + 1];
-            }
-            return w;
-        }));
-    if (poses)
-        mesh->SetBindPoses(Group<Mat4>(*poses, 16, [](const float* f) {
-            Mat4 m;
-            for (int c = 0; c < 4; ++c)
-                for (int r = 0; r < 4; ++r)
-                    m[c][r] = f[c * 4 + r];
-            return m;
-        }));
-    ok = ok && ReadSubmeshes(doc, *mesh, where);
-    static const std::set<std::string, std::less<>> known {
-        "name", "positions", "normals", "uvs", "uv2s", "colors", "boneWeights", "bindPoses", "submeshes"};
-    for (const auto& [key, value] : doc.items())
-        if (!known.count(key)) {
-            Log::Error(where + ": unknown key '" + key + "'");
-            ok = false;
+    return NoThrow(where, [&]() -> std::shared_ptr<Mesh> {
+        const json doc = json::parse(text, nullptr, false);
+        if (!doc.is_object()) {
+            Log::Error(where + ": not a JSON object");
+            return nullptr;
         }
-    if (!ok)
-        return nullptr;
-    if (!normals)
-        mesh->RecalculateNormals();
-    return mesh;
+        bool ok = true;
+        const auto nameIt = doc.find("name");
+        if (nameIt != doc.end() && !nameIt->is_string()) {
+            Log::Error(where + ": 'name' must be a text");
+            return nullptr;
+        }
+        auto mesh = std::make_shared<Mesh>(nameIt != doc.end() ? nameIt->get<std::string>() : meshName);
+        const auto positions = Numbers(doc, "positions", 3, where, ok);
+        const auto normals = Numbers(doc, "normals", 3, where, ok);
+        const auto uvs = Numbers(doc, "uvs", 2, where, ok);
+        const auto uv2s = Numbers(doc, "uv2s", 2, where, ok);
+        const auto colors = Numbers(doc, "colors", 4, where, ok);
+        const auto weights = Numbers(doc, "boneWeights", 8, where, ok);
+        const auto poses = Numbers(doc, "bindPoses", 16, where, ok);
+        const auto vec3 = [](const float* f) { return Vec3(f[0], f[1], f[2]); };
+        const auto vec2 = [](const float* f) { return Vec2(f[0], f[1]); };
+        if (positions)
+            ok = ok && mesh->SetPositions(Group<Vec3>(*positions, 3, vec3));
+        if (normals)
+            ok = ok && mesh->SetNormals(Group<Vec3>(*normals, 3, vec3));
+        if (uvs)
+            ok = ok && mesh->SetUvs(Group<Vec2>(*uvs, 2, vec2));
+        if (uv2s)
+            ok = ok && mesh->SetUv2s(Group<Vec2>(*uv2s, 2, vec2));
+        if (colors)
+            ok = ok && mesh->SetColors(Group<Rgba>(*colors, 4, [](const float* f) { return Rgba {f[0], f[1], f[2], f[3]}; }));
+        if (weights)
+            ok = ok && BoneIndicesInRange(*weights, where) && mesh->SetBoneWeights(Group<BoneWeight>(*weights, 8, [](const float* f) {
+                BoneWeight w;
+                for (size_t i = 0; i < 4; ++i) {
+                    w.bone[i] = uint32_t(f[2 * i]);
+                    w.weight[i] = f[2 * i + 1];
+                }
+                return w;
+            }));
+        if (poses)
+            mesh->SetBindPoses(Group<Mat4>(*poses, 16, [](const float* f) {
+                Mat4 m;
+                for (int c = 0; c < 4; ++c)
+                    for (int r = 0; r < 4; ++r)
+                        m[c][r] = f[c * 4 + r];
+                return m;
+            }));
+        ok = ok && ReadSubmeshes(doc, *mesh, where);
+        static const std::set<std::string, std::less<>> known {
+            "name", "positions", "normals", "uvs", "uv2s", "colors", "boneWeights", "bindPoses", "submeshes"};
+        for (const auto& [key, value] : doc.items())
+            if (!known.count(key)) {
+                Log::Error(where + ": unknown key '" + key + "'");
+                ok = false;
+            }
+        if (!ok)
+            return nullptr;
+        if (!normals)
+            mesh->RecalculateNormals();
+        return mesh;
+    });
 }
 
 void Mesh::Reset() { Cache().clear(); }

@@ -3,11 +3,23 @@
 #include "engine/base/Log.h"
 
 #include <algorithm>
+#include <string>
 
 namespace engine {
 
-RenderTexture::RenderTexture(int width, int height, int depth)
-    : Texture(std::max(width, 1), std::max(height, 1)), depthBits(depth)
+namespace {
+
+int Side(int pixels)
+{
+    if (pixels > RenderTexture::MaxSize)
+        Log::Error("RenderTexture side of " + std::to_string(pixels) + " pixels refused; brought to " +
+            std::to_string(RenderTexture::MaxSize));
+    return std::clamp(pixels, 1, RenderTexture::MaxSize);
+}
+
+} // namespace
+
+RenderTexture::RenderTexture(int width, int height, int depth) : Texture(Side(width), Side(height)), depthBits(depth)
 {
     SetWrap(WrapMode::Clamp);
 }

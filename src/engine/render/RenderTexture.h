@@ -9,6 +9,9 @@ namespace engine {
 // texture.
 class RenderTexture : public Texture {
 public:
+    // Larger targets would ask for gigabytes; a size beyond this is brought to it, with an error.
+    static constexpr int MaxSize = 8192;
+
     RenderTexture(int width, int height, int depthBits = 24);
 
     int DepthBits() const { return depthBits; }

@@ -26,9 +26,10 @@ std::shared_ptr<Texture>& Placeholder()
 
 std::optional<std::filesystem::path> LocatePicture(std::string_view path)
 {
-    for (const char* extension : {".png", ".jpg", ".jpeg"})
-        if (auto file = Resources::Locate(std::string(path) + extension))
-            return file;
+    if (Resources::IsContentPath(path))
+        for (const char* extension : {".png", ".jpg", ".jpeg"})
+            if (auto file = Resources::Locate(std::string(path) + extension))
+                return file;
     return Resources::Locate(path);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/JsonNumbers.h"
 #include "engine/base/Log.h"
+#include "engine/base/NoThrow.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldReader.h"
@@ -11,6 +12,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +33,24 @@ bool ReadVec3(const json& value, Vec3& out)
 
 } // namespace
 
-ContentBuild::ContentBuild(std::string file) : file(std::move(file)) { Runtime::Get().PushHold(); }
+ContentBuild::ContentBuild(std::string file) : ContentBuild(std::move(file), {}, 0) {}
+
+ContentBuild::ContentBuild(std::string templatePath, const ContentBuild& outer)
+    : ContentBuild(templatePath, outer.chain, outer.depth + 1)
+{
+    chain.push_back(std::move(templatePath));
+}
+
+ContentBuild ContentBuild::ForTemplate(std::string templatePath)
+{
+    return ContentBuild(templatePath, {templatePath}, 0);
+}
+
+ContentBuild::ContentBuild(std::string file, std::vector<std::string> chain, int depth)
+    : file(std::move(file)), chain(std::move(chain)), depth(depth)
+{
+    Runtime::Get().PushHold();
+}
 
 ContentBuild::~ContentBuild()
 {
@@ -55,6 +75,21 @@ SceneObject* ContentBuild::BuildObject(const json& entry, Node* parent, Scene* s
 
 SceneObject* ContentBuild::BuildTree(const json& entry, Node* parent, Scene* scene, const std::string& parentWhere)
 {
+    if (depth >= MaxDepth) {
+        if (!depthReported)
+            Error(parentWhere.empty() ? "/" : parentWhere,
+                "objects nest deeper than " + std::to_string(MaxDepth) + " levels; the deeper ones are skipped");
+        depthReported = true;
+        return nullptr;
+    }
+    ++depth;
+    SceneObject* object = BuildNode(entry, parent, scene, parentWhere);
+    --depth;
+    return object;
+}
+
+SceneObject* ContentBuild::BuildNode(const json& entry, Node* parent, Scene* scene, const std::string& parentWhere)
+{
     if (!entry.is_object()) {
         Error(parentWhere.empty() ? "/" : parentWhere, "an object entry must be a JSON object");
         return nullptr;
@@ -66,20 +101,10 @@ SceneObject* ContentBuild::BuildTree(const json& entry, Node* parent, Scene* sce
     }
     const std::string where = parentWhere + "/" + nameIt->get<std::string>();
 
-    SceneObject* object = nullptr;
-    if (const auto t = entry.find("template"); t != entry.end()) {
-        const Template* source = t->is_string() ? Template::Load(t->get<std::string>()) : nullptr;
-        if (!source) {
-            Error(where, "key 'template' does not name a loadable template");
-            return nullptr;
-        }
-        object = source->Build(*this, parent, scene);
-        if (!object)
-            return nullptr;
-        object->SetName(nameIt->get<std::string>());
-    } else {
-        object = &SceneObject::Create(nameIt->get<std::string>(), parent, scene);
-    }
+    SceneObject* object = entry.contains("template") ? BuildFromTemplate(entry, parent, scene, where)
+                                                     : &SceneObject::Create(nameIt->get<std::string>(), parent, scene);
+    if (!object)
+        return nullptr;
     ApplyObjectKeys(entry, *object, where);
     if (const auto c = entry.find("components"); c != entry.end())
         BuildComponents(*c, *object, where);
@@ -90,6 +115,27 @@ SceneObject* ContentBuild::BuildTree(const json& entry, Node* parent, Scene* sce
             for (const auto& child : *children)
                 BuildTree(child, &object->GetNode(), scene, where);
     }
+    return object;
+}
+
+SceneObject* ContentBuild::BuildFromTemplate(const json& entry, Node* parent, Scene* scene, const std::string& where)
+{
+    const json& path = entry["template"];
+    if (path.is_string() && std::find(chain.begin(), chain.end(), path.get<std::string>()) != chain.end()) {
+        std::string cycle;
+        for (const std::string& link : chain)
+            cycle += link + " -> ";
+        Error(where, "template cycle " + cycle + path.get<std::string>());
+        return nullptr;
+    }
+    const Template* source = path.is_string() ? Template::Load(path.get<std::string>()) : nullptr;
+    if (!source) {
+        Error(where, "key 'template' does not name a loadable template");
+        return nullptr;
+    }
+    SceneObject* object = source->Build(*this, parent, scene);
+    if (object)
+        object->SetName(entry["name"].get<std::string>());
     return object;
 }
 
@@ -154,7 +200,7 @@ void ContentBuild::BuildComponents(const json& list, SceneObject& object, const 
         if (const auto e = entry.find("enabled"); e != entry.end() && e->is_boolean())
             added.SetEnabled(e->get<bool>());
         FieldReader fields(entry, file + ": " + where + " [" + typeName + "]", this, &object);
-        added.ReadFields(fields);
+        NoThrow(file + ": " + where + " [" + typeName + "]", [&] { added.ReadFields(fields); });
         fields.ReportUnknown({"type", "enabled"});
     }
 }

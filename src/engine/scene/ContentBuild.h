@@ -20,7 +20,14 @@ class SceneObject;
 //   "components": [{"type": "TypeName", "enabled": true, <fields>...}], "children": [objects]}
 class ContentBuild {
 public:
+    // Objects nest at most this deep, templates included: deeper trees would exhaust the stack.
+    static constexpr int MaxDepth = 256;
+
     explicit ContentBuild(std::string file);
+    // A pass over a template built inside outer: it carries on outer's chain of templates and depth.
+    ContentBuild(std::string templatePath, const ContentBuild& outer);
+    // A pass over a template built on its own.
+    static ContentBuild ForTemplate(std::string templatePath);
     ~ContentBuild();
     ContentBuild(const ContentBuild&) = delete;
     ContentBuild& operator=(const ContentBuild&) = delete;
@@ -35,6 +42,8 @@ public:
     const std::vector<SceneObject*>& Roots() const { return roots; }
     int Errors() const { return errors; }
     const std::string& File() const { return file; }
+    // The templates being built around this pass, outermost first; this pass's own template last.
+    const std::vector<std::string>& TemplateChain() const { return chain; }
 
     void Error(const std::string& where, const std::string& problem);
     void AddReference(SceneObject& self, std::string path, std::string where, std::function<bool(SceneObject&)> bind);
@@ -47,13 +56,19 @@ private:
         std::function<bool(SceneObject&)> bind;
     };
 
+    ContentBuild(std::string file, std::vector<std::string> chain, int depth);
     SceneObject* BuildTree(const nlohmann::json& entry, Node* parent, Scene* scene, const std::string& where);
+    SceneObject* BuildNode(const nlohmann::json& entry, Node* parent, Scene* scene, const std::string& where);
+    SceneObject* BuildFromTemplate(const nlohmann::json& entry, Node* parent, Scene* scene, const std::string& where);
     void ApplyObjectKeys(const nlohmann::json& entry, SceneObject& object, const std::string& where);
     void BuildComponents(const nlohmann::json& list, SceneObject& object, const std::string& where);
     SceneObject* Resolve(const Reference& reference) const;
     void ResolveReferences();
 
     std::string file;
+    std::vector<std::string> chain;
+    int depth = 0;
+    bool depthReported = false;
     std::vector<SceneObject*> roots;
     bool finished = false;
     std::vector<Reference> references;

@@ -5,6 +5,8 @@
 #include "engine/scene/ContentBuild.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +28,14 @@ bool ReadArray(const json& value, std::vector<T>& out, Check check)
     for (const auto& v : value)
         out.push_back(v.get<T>());
     return true;
+}
+
+// A whole number an int holds: larger ones would wrap into another, silently.
+bool FitsInt(const json& v)
+{
+    if (v.is_number_unsigned())
+        return v.get<uint64_t>() <= uint64_t(INT_MAX);
+    return v.is_number_integer() && v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX;
 }
 
 } // namespace
@@ -84,8 +94,8 @@ bool FieldReader::Read(std::string_view key, int& out)
     const json* v = Find(key);
     if (!v)
         return false;
-    if (!v->is_number_integer()) {
-        Report(key, "expected a whole number");
+    if (!FitsInt(*v)) {
+        Report(key, "expected a whole number from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
         return false;
     }
     out = v->get<int>();
@@ -180,8 +190,8 @@ bool FieldReader::Read(std::string_view key, std::vector<int>& out)
     const json* v = Find(key);
     if (!v)
         return false;
-    if (!ReadArray(*v, out, [](const json& e) { return e.is_number_integer(); })) {
-        Report(key, "expected a list of whole numbers");
+    if (!ReadArray(*v, out, FitsInt)) {
+        Report(key, "expected a list of whole numbers from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
         return false;
     }
     return true;

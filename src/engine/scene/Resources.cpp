@@ -24,11 +24,20 @@ void Resources::SetContentRoot(const std::filesystem::path& root)
     Template::Reset();
 }
 
+bool Resources::IsContentPath(std::string_view path)
+{
+    return !path.empty() && !std::filesystem::path(path).has_root_path() && path.find("..") == std::string_view::npos;
+}
+
 std::optional<std::filesystem::path> Resources::Locate(std::string_view path)
 {
-    // Resource paths come from content and code, never from the player; still, keep them inside the root.
-    if (path.empty() || path.find("..") != std::string_view::npos)
+    // A modded or broken file may name anything: only paths inside the content folder are looked up.
+    if (path.empty())
         return std::nullopt;
+    if (!IsContentPath(path)) {
+        Log::Error("Resource path '" + std::string(path) + "' refused: paths are relative to the content folder, without '..'");
+        return std::nullopt;
+    }
     const std::filesystem::path base = Root() / std::filesystem::path(path);
     std::error_code ec;
     for (const char* extension : {"", ".json", ".csv", ".txt", ".bytes"}) {

@@ -16,7 +16,9 @@ class Resources {
 public:
     static std::filesystem::path ContentRoot();
     static void SetContentRoot(const std::filesystem::path& root);
-    // The file behind a resource path, if any.
+    // Whether a path stays inside the content folder: relative, without "..".
+    static bool IsContentPath(std::string_view path);
+    // The file behind a resource path, if any; any other path is refused with a logged error.
     static std::optional<std::filesystem::path> Locate(std::string_view path);
     // The file's bytes as they are, a byte-order mark included (the data sheets keep it).
     static std::optional<std::string> LoadBytes(std::string_view path);

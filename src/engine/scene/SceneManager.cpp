@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NoThrow.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/scene/ContentBuild.h"
 #include "engine/scene/Resources.h"
@@ -18,14 +19,16 @@ namespace {
 // A scene document: {"scene": "Name", "objects": [ object, ... ]}.
 void BuildFromDocument(const nlohmann::json& document, Scene& scene, const std::string& file)
 {
-    ContentBuild build(file);
-    const auto objects = document.find("objects");
-    if (objects == document.end() || !objects->is_array())
-        build.Error("/", "key 'objects' is missing or not a list");
-    else
-        for (const auto& entry : *objects)
-            build.BuildObject(entry, nullptr, &scene);
-    build.Finish();
+    NoThrow(file, [&] {
+        ContentBuild build(file);
+        const auto objects = document.find("objects");
+        if (objects == document.end() || !objects->is_array())
+            build.Error("/", "key 'objects' is missing or not a list");
+        else
+            for (const auto& entry : *objects)
+                build.BuildObject(entry, nullptr, &scene);
+        build.Finish();
+    });
 }
 
 SceneManager::Builder ContentBuilder(std::string contentPath)
@@ -237,9 +240,11 @@ void SceneManager::AdvanceUnload(Pending& p)
 void SceneManager::AdvanceBundle(Pending& p)
 {
     const auto text = FileSystem::ReadAllText(p.bundlePath);
-    const auto document = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    const auto list = document.is_object() ? document.find("scenes") : document.end();
-    if (!document.is_object() || list == document.end() || !list->is_array()) {
+    // Shared by the scenes' builders: a copy of a deeply nested entry would recurse as deep as it nests.
+    const auto document = std::make_shared<const nlohmann::json>(
+        text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json());
+    const auto list = document->is_object() ? document->find("scenes") : document->end();
+    if (!document->is_object() || list == document->end() || !list->is_array()) {
         Log::Error("Bundle '" + p.bundlePath + "' is not a JSON document with a list 'scenes'");
     } else {
         for (const auto& entry : *list) {
@@ -250,7 +255,7 @@ void SceneManager::AdvanceBundle(Pending& p)
             }
             const std::string file = p.bundlePath;
             bundled.push_back({name->get<std::string>(),
-                [entry, file](Scene& scene) { BuildFromDocument(entry, scene, file); }, -1});
+                [document, &entry, file](Scene& scene) { BuildFromDocument(entry, scene, file); }, -1});
         }
     }
     p.operation->progress = 1;

@@ -44,7 +44,7 @@ void Template::Reset() { Cache().clear(); }
 
 SceneObject* Template::Instantiate(Node* parent) const
 {
-    ContentBuild build(path);
+    ContentBuild build = ContentBuild::ForTemplate(path);
     SceneObject* root = build.BuildObject(object, parent, nullptr);
     build.Finish();
     if (root)
@@ -54,7 +54,7 @@ SceneObject* Template::Instantiate(Node* parent) const
 
 SceneObject* Template::Build(ContentBuild& build, Node* parent, Scene* scene) const
 {
-    ContentBuild nested(path);
+    ContentBuild nested(path, build);
     SceneObject* root = nested.BuildObject(object, parent, scene);
     nested.FinishInto(build);
     return root;

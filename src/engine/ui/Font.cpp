@@ -45,11 +45,21 @@ struct FaceClose {
     void operator()(FT_Face face) const { FT_Done_Face(face); }
 };
 
+// A font by resource path; a bare file name the content folder lacks is looked up in the system's
+// font folder, by that name only, so no path in content reaches elsewhere on the machine.
 std::optional<std::filesystem::path> FindFile(const std::string& path)
 {
-    if (FileSystem::Exists(path))
-        return std::filesystem::path(path);
-    return Resources::Locate(path);
+    if (auto file = Resources::Locate(path))
+        return file;
+    if (!Resources::IsContentPath(path) || path.find('/') != std::string::npos)
+        return std::nullopt;
+    std::error_code ec;
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (auto it = std::filesystem::recursive_directory_iterator(Font::SystemFolder, options, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().filename() == path && it->is_regular_file(ec))
+            return it->path();
+    return std::nullopt;
 }
 
 } // namespace

@@ -16,7 +16,9 @@ namespace engine {
 // use into one alpha atlas that the window backend uploads whenever AtlasVersion changes.
 class Font {
 public:
-    static constexpr const char* DefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // A file name alone is looked up in the system's font folder when the content folder lacks it.
+    static constexpr const char* SystemFolder = "/usr/share/fonts";
+    static constexpr const char* DefaultPath = "DejaVuSans.ttf";
     // The atlas holds glyphs rasterised at this line height in pixels and scales them to any size.
     static constexpr int AtlasLineHeight = 48;
     static constexpr int AtlasWidth = 1024;

@@ -202,3 +202,37 @@ TEST_F(Particles, SimulationSpaceAndSeedDecideWhereParticlesGo)
 }
 
 } // namespace
+
+TEST_F(Particles, HostileSettingsAreBroughtInBoundsWithWarnings)
+{
+    Resources::SetContentRoot(std::string(GLOBETRAIL_FIXTURES_DIR) + "/engine");
+    Log::Capture capture;
+    SceneObject* sparks = Resources::Instantiate("hostile/WildParticles");
+    ASSERT_NE(sparks, nullptr);
+    for (const char* warning : {"duration", "rateOverTime", "maxParticles", "a burst's count"})
+        EXPECT_TRUE(capture.Contains(LogLevel::Warning, "hostile/WildParticles: /Sparks [ParticleSystem]: " + std::string(warning)))
+            << warning;
+    const auto& settings = sparks->GetComponent<ParticleSystem>()->GetSettings();
+    EXPECT_FLOAT_EQ(settings.duration, ParticleSystem::MinDuration);
+    EXPECT_FLOAT_EQ(settings.rateOverTime, ParticleSystem::MaxRateOverTime);
+    EXPECT_EQ(settings.maxParticles, ParticleSystem::MaxParticles);
+    EXPECT_EQ(settings.bursts.at(0).count, ParticleSystem::MaxParticles);
+    Step(3);
+    EXPECT_EQ(sparks->GetComponent<ParticleSystem>()->ParticleCount(), ParticleSystem::MaxParticles);
+}
+
+TEST_F(Particles, SettingsFromCodeAreBoundedToo)
+{
+    SceneObject& object = SceneObject::Create("Code");
+    ParticleSystem::Settings settings;
+    settings.duration = 0;
+    settings.rateOverTime = -5;
+    settings.maxParticles = -1;
+    Log::Capture capture;
+    ParticleSystem& system = Quiet(object, settings);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 2) << "the quiet rate of 0 is in range";
+    EXPECT_FLOAT_EQ(system.GetSettings().duration, ParticleSystem::MinDuration);
+    EXPECT_EQ(system.GetSettings().maxParticles, 0);
+    system.Emit(5);
+    EXPECT_EQ(system.ParticleCount(), 0);
+}

@@ -28,9 +28,12 @@ void PutU32(std::string& out, uint32_t v)
     PutU16(out, v >> 16);
 }
 
+// The lowest rate a device plays, so that a second is Rate samples.
+constexpr int Rate = 8000;
+
 struct WavFormat {
     int channels = 1;
-    int rate = 1000;
+    int rate = Rate;
     int bits = 16;
     uint16_t format = 1;
     std::string extraChunk; // a whole chunk written before "fmt "
@@ -109,7 +112,7 @@ TEST_F(AudioClips, DecodesMonoAndStereoPcm)
         size_t samples;
         float length;
     } cases[] {
-        {"mono", {1, 1000, 16, 1, ""}, 500, 0.5f},
+        {"mono", {1, Rate, 16, 1, ""}, Rate / 2, 0.5f},
         {"stereo", {2, 44100, 16, 1, ""}, 2 * 22050, 0.5f},
         {"extra chunk first", {1, 8000, 16, 1, list}, 2000, 0.25f},
     };
@@ -132,9 +135,9 @@ TEST_F(AudioClips, RefusesWhatIsNotSixteenBitPcm)
         const char* what;
         std::string bytes;
     } cases[] {
-        {"8-bit", MakeWav(Constant(10, 0), {1, 1000, 8, 1, ""})},
-        {"float", MakeWav(Constant(10, 0), {1, 1000, 32, 3, ""})},
-        {"five channels", MakeWav(Constant(10, 0), {5, 1000, 16, 1, ""})},
+        {"8-bit", MakeWav(Constant(10, 0), {1, Rate, 8, 1, ""})},
+        {"float", MakeWav(Constant(10, 0), {1, Rate, 32, 3, ""})},
+        {"five channels", MakeWav(Constant(10, 0), {5, Rate, 16, 1, ""})},
         {"not riff", "RIFX" + MakeWav(Constant(10, 0)).substr(4)},
         {"no data", MakeWav(Constant(10, 0)).substr(0, 36)},
         {"empty", ""},
@@ -144,6 +147,24 @@ TEST_F(AudioClips, RefusesWhatIsNotSixteenBitPcm)
         EXPECT_FALSE(AudioClip::Decode(c.bytes, c.what)) << c.what;
         EXPECT_TRUE(capture.Contains(LogLevel::Warning, c.what)) << c.what;
     }
+}
+
+TEST_F(AudioClips, AcceptsOnlyTheRatesADevicePlays)
+{
+    for (const int rate : {8000, 44100, 192000}) {
+        Log::Capture capture;
+        EXPECT_TRUE(AudioClip::Decode(MakeWav(Constant(10, 0), {1, rate, 16, 1, ""}), "fine")) << rate;
+        EXPECT_TRUE(capture.Lines().empty()) << rate;
+    }
+    Resources::SetContentRoot(std::string(GLOBETRAIL_FIXTURES_DIR) + "/engine");
+    for (const char* path : {"hostile/HugeRate", "hostile/LowRate"}) {
+        Log::Capture capture;
+        EXPECT_FALSE(AudioClip::Load(path)) << path;
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, std::string("Sound asset '") + path + "': sample rate")) << path;
+    }
+    Log::Capture capture;
+    EXPECT_FALSE(AudioClip::Decode(MakeWav(Constant(10, 0), {1, 192001, 16, 1, ""}), "just over"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "192001 Hz refused"));
 }
 
 TEST_F(AudioClips, LoadsByPathOnceAndWarnsOnceWhenMissing)
@@ -162,8 +183,8 @@ TEST_F(AudioClips, LoadsByPathOnceAndWarnsOnceWhenMissing)
 
 TEST_F(AudioSources, StopsPlayingOnceItsLengthHasPassedUnlessLooping)
 {
-    SoundSource& once = MakeSource("once", Constant(500, 0)); // 0.5 s
-    SoundSource& looped = MakeSource("looped", Constant(500, 0));
+    SoundSource& once = MakeSource("once", Constant(Rate / 2, 0)); // 0.5 s
+    SoundSource& looped = MakeSource("looped", Constant(Rate / 2, 0));
     looped.loop = true;
     looped.Play();
     // Started inside the first frame, before the sources advance: that frame does not count.
@@ -186,7 +207,7 @@ TEST_F(AudioSources, StopsPlayingOnceItsLengthHasPassedUnlessLooping)
 
 TEST_F(AudioSources, PitchTimePauseAndRestart)
 {
-    SoundSource& s = MakeSource("s", Constant(1000, 0)); // 1 s
+    SoundSource& s = MakeSource("s", Constant(Rate, 0)); // 1 s
     s.SetPitch(2);
     s.Play();
     Step(15);
@@ -213,7 +234,7 @@ TEST_F(AudioSources, PitchTimePauseAndRestart)
 
 TEST_F(AudioSources, HiddenOrDisabledSourcesDoNotPlay)
 {
-    SoundSource& s = MakeSource("s", Constant(1000, 0));
+    SoundSource& s = MakeSource("s", Constant(Rate, 0));
     s.Play();
     s.Object().SetActive(false);
     EXPECT_FALSE(s.IsPlaying()) << "hiding stops it";
@@ -234,7 +255,7 @@ TEST_F(AudioSources, HiddenOrDisabledSourcesDoNotPlay)
 
 TEST_F(AudioSources, ListenerPauseHoldsEverySourceWhereItIs)
 {
-    SoundSource& s = MakeSource("s", Constant(1000, 0));
+    SoundSource& s = MakeSource("s", Constant(Rate, 0));
     s.Play();
     Step(6);
     AudioListener::pause = true;
@@ -286,14 +307,14 @@ TEST_F(AudioSources, ReadsItsFieldsFromContent)
 
 TEST_F(AudioMixing, SumsPlayingSourcesWithTheirGains)
 {
-    SoundSource& mono = MakeSource("mono", Constant(1000, 16384));          // 0.5 on both sides
-    SoundSource& stereo = MakeSource("stereo", {8192, -8192, 8192, -8192}, {2, 1000, 16, 1, ""}); // 0.25 | -0.25
+    SoundSource& mono = MakeSource("mono", Constant(Rate, 16384));          // 0.5 on both sides
+    SoundSource& stereo = MakeSource("stereo", {8192, -8192, 8192, -8192}, {2, Rate, 16, 1, ""}); // 0.25 | -0.25
     stereo.loop = true;
     mono.SetVolume(0.5f);
     mono.Play();
     stereo.Play();
     Step();
-    auto out = Mix(4, 1000);
+    auto out = Mix(4, Rate);
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(out[size_t(2 * i)], 0.25f + 0.25f, 1e-4f) << i;
         EXPECT_NEAR(out[size_t(2 * i + 1)], 0.25f - 0.25f, 1e-4f) << i;
@@ -302,42 +323,42 @@ TEST_F(AudioMixing, SumsPlayingSourcesWithTheirGains)
     AudioListener::volume = 0.5f;
     mono.mute = true;
     Step();
-    out = Mix(1, 1000);
+    out = Mix(1, Rate);
     EXPECT_NEAR(out[0], 0.125f, 1e-4f);
     EXPECT_NEAR(out[1], -0.125f, 1e-4f);
 
     AudioListener::pause = true;
     Step();
-    out = Mix(2, 1000);
+    out = Mix(2, Rate);
     EXPECT_EQ(out, std::vector<float>(4, 0.0f)) << "a paused listener hears nothing";
 }
 
 TEST_F(AudioMixing, ResamplesLinearlyAndEndsWithTheClip)
 {
-    SoundSource& s = MakeSource("ramp", {0, 8192, 16384}, {1, 1000, 16, 1, ""});
+    SoundSource& s = MakeSource("ramp", {0, 8192, 16384}, {1, Rate, 16, 1, ""});
     s.Play();
     SoundSource::AdvanceAll(0); // publishes without a frame passing: the clip is shorter than one
-    const auto out = Mix(8, 2000);
+    const auto out = Mix(8, 2 * Rate);
     const std::vector<float> left {0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.25f, 0.0f, 0.0f};
     for (size_t i = 0; i < left.size(); ++i)
         EXPECT_NEAR(out[2 * i], left[i], 1e-4f) << i;
-    EXPECT_EQ(Mix(2, 2000), std::vector<float>(4, 0.0f)) << "the voice ran out and stays silent";
+    EXPECT_EQ(Mix(2, 2 * Rate), std::vector<float>(4, 0.0f)) << "the voice ran out and stays silent";
 }
 
 TEST_F(AudioMixing, VoicesPlayOnBetweenFramesAndFollowASeek)
 {
     std::vector<int16_t> ramp;
-    for (int i = 0; i < 1000; ++i)
-        ramp.push_back(int16_t(i * 32));
+    for (int i = 0; i < Rate; ++i)
+        ramp.push_back(int16_t(i * 4));
     SoundSource& s = MakeSource("ramp", ramp);
     s.Play();
     Step();
-    Mix(10, 1000);
+    Mix(10, Rate);
     Step();
-    EXPECT_NEAR(Mix(1, 1000)[0], 10 * 32 / 32768.0f, 1e-5f) << "the output keeps its own cursor";
+    EXPECT_NEAR(Mix(1, Rate)[0], 10 * 4 / 32768.0f, 1e-5f) << "the output keeps its own cursor";
     s.SetTime(0.5f);
     Step();
-    EXPECT_NEAR(Mix(1, 1000)[0], 500 * 32 / 32768.0f, 1e-3f) << "and follows a jump of the source";
+    EXPECT_NEAR(Mix(1, Rate)[0], Rate / 2 * 4 / 32768.0f, 1e-3f) << "and follows a jump of the source";
     s.Stop();
     Step();
     EXPECT_EQ(AudioMix::VoiceCount(), 0u);
@@ -345,13 +366,13 @@ TEST_F(AudioMixing, VoicesPlayOnBetweenFramesAndFollowASeek)
 
 TEST_F(AudioMixing, SilentWithoutAListener)
 {
-    SoundSource& s = MakeSource("s", Constant(1000, 16384));
+    SoundSource& s = MakeSource("s", Constant(Rate, 16384));
     s.Play();
     for (AudioListener* l : Runtime().FindObjectsOfType<AudioListener>())
         l->SetEnabled(false);
     Step();
     EXPECT_TRUE(s.IsPlaying());
-    EXPECT_EQ(Mix(2, 1000), std::vector<float>(4, 0.0f));
+    EXPECT_EQ(Mix(2, Rate), std::vector<float>(4, 0.0f));
 }
 
 TEST_F(AudioMixerSnapshots, DecibelConversions)

@@ -281,3 +281,22 @@ TEST_F(CameraFixture, CamerasRenderInDepthOrderAfterTheirPreRenderCalls)
 }
 
 } // namespace
+
+TEST_F(CameraFixture, TargetTexturesBeyondTheBoundAreRefused)
+{
+    Resources::SetContentRoot(std::string(GLOBETRAIL_FIXTURES_DIR) + "/engine");
+    Log::Capture capture;
+    SceneObject* cameras = Resources::Instantiate("hostile/HugeTargets");
+    ASSERT_NE(cameras, nullptr);
+    for (const char* name : {"Large", "Largest", "Wrapping"}) {
+        const Camera* camera = cameras->GetNode().Find(name)->Object().GetComponent<Camera>();
+        ASSERT_NE(camera, nullptr) << name;
+        EXPECT_EQ(camera->TargetTexture(), nullptr) << name;
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, std::string("hostile/HugeTargets: /Cameras/") + name + " [Camera]: field 'targetTexture'"))
+            << name;
+    }
+    const Camera* fine = cameras->GetNode().Find("Fine")->Object().GetComponent<Camera>();
+    ASSERT_NE(fine->TargetTexture(), nullptr);
+    EXPECT_EQ(fine->TargetSize(), Vec2(64, 32));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 3);
+}

@@ -166,6 +166,30 @@ TEST_F(RenderModel, MeshFilesLoadOnceAndReportTheirFaults)
     EXPECT_TRUE(cap.Contains("'vertices'"));
 }
 
+TEST_F(RenderModel, HostileMeshFilesAreRangeErrors)
+{
+    Resources::SetContentRoot(std::string(GLOBETRAIL_FIXTURES_DIR) + "/engine");
+    const struct {
+        const char* path;
+        const char* error;
+    } cases[] {
+        {"hostile/HugeBone", "bone index 10000000000"},
+        {"hostile/WrappingTriangle", "index 4294967296 out of range for 3 vertices"},
+        {"hostile/NumberName", "'name' must be a text"},
+    };
+    for (const auto& c : cases) {
+        Log::Capture capture;
+        EXPECT_FALSE(Mesh::Load(c.path)) << c.path;
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, c.error)) << c.path;
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "Mesh '" + std::string(c.path).substr(8) + "'")) << c.path;
+    }
+    Log::Capture capture;
+    EXPECT_FALSE(Mesh::Parse(R"({"positions": [0, 0, 0], "boneWeights": [-1, 1, 0, 0, 0, 0, 0, 0]})", "negative"));
+    EXPECT_FALSE(Mesh::Parse(R"({"positions": [0, 0, 0], "boneWeights": [0.5, 1, 0, 0, 0, 0, 0, 0]})", "fraction"));
+    EXPECT_TRUE(Mesh::Parse(R"({"positions": [0, 0, 0], "boneWeights": [65535, 1, 0, 0, 0, 0, 0, 0]})", "last bone"));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 2);
+}
+
 // ---- Material
 
 TEST_F(RenderModel, MaterialPropertiesAreSetAndReadByName)

@@ -1,9 +1,12 @@
 #include "TestRuntime.h"
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ContentBuild.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/SceneObject.h"
 
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,12 +43,19 @@ protected:
     }
 };
 
+// A component whose fields cannot be read without an exception, as a faulty game component might.
+class Thrower : public Component {
+public:
+    void ReadFields(FieldReader&) override { throw std::runtime_error("bad field"); }
+};
+
 class Content : public TestRuntime {
 protected:
     Content()
     {
         created.clear();
         ComponentRegistry::Register<Recorder>("Recorder");
+        ComponentRegistry::Register<Thrower>("Thrower");
         Resources::SetContentRoot(std::string(GLOBETRAIL_FIXTURES_DIR) + "/engine");
         Runtime().Scenes().AddContentSceneToBuild("Good", "scenes/Good");
         Runtime().Scenes().AddContentSceneToBuild("Bad", "scenes/Bad");
@@ -169,4 +179,80 @@ TEST_F(Content, TemplateInstancesAreIndependent)
     EXPECT_EQ(a->GetComponent<Recorder>()->target.Get(), &a->GetNode().Find("Pivot")->Object());
     EXPECT_EQ(b->GetComponent<Recorder>()->target.Get(), &b->GetNode().Find("Pivot")->Object());
     EXPECT_EQ(created, (std::vector<std::string> {"coin", "coin"}));
+}
+
+TEST_F(Content, TemplatesThatNameThemselvesAreReportedWithTheirChain)
+{
+    const struct {
+        const char* path;
+        const char* chain;
+    } cases[] {
+        {"hostile/SelfTemplate", "template cycle hostile/SelfTemplate -> hostile/SelfTemplate"},
+        {"hostile/PingTemplate", "template cycle hostile/PingTemplate -> hostile/PongTemplate -> hostile/PingTemplate"},
+        {"hostile/PongTemplate", "template cycle hostile/PongTemplate -> hostile/PingTemplate -> hostile/PongTemplate"},
+    };
+    for (const auto& c : cases) {
+        Log::Capture capture;
+        Resources::Instantiate(c.path);
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, c.chain)) << c.path;
+        EXPECT_EQ(capture.Count(LogLevel::Error), 1) << c.path;
+    }
+    SceneObject* ping = Resources::Instantiate("hostile/PingTemplate");
+    ASSERT_NE(ping, nullptr) << "the object before the cycle is kept";
+    EXPECT_EQ(ping->GetNode().Find("Pong"), nullptr);
+    EXPECT_NE(Resources::Instantiate("templates/Coin"), nullptr) << "and templates go on working";
+}
+
+TEST_F(Content, TreesDeeperThanTheLimitAreCutWithAnErrorNamingTheFile)
+{
+    // The fixture nests 300 deep; the written bundle nests deep enough to exhaust the stack if followed.
+    const auto deepBundle = dataFolder / "deep_bundle.json";
+    {
+        const int depth = 6000;
+        std::ofstream out(deepBundle);
+        out << R"({"scenes": [{"scene": "DeepBundle", "objects": [)";
+        for (int i = 0; i < depth; ++i)
+            out << R"({"name": "d", "children": [)";
+        for (int i = 0; i < depth; ++i)
+            out << "]}";
+        out << R"(, {"name": "Shallow"}]}]})";
+    }
+    Runtime().Scenes().AddContentSceneToBuild("Deep", "hostile/DeepScene");
+    const auto bundle = Runtime().Scenes().LoadBundleAsync(deepBundle.string());
+    Step();
+    ASSERT_TRUE(bundle && bundle->IsDone());
+    for (const auto& [scene, file] : {std::pair {"Deep", std::string("hostile/DeepScene")}, std::pair {"DeepBundle", deepBundle.string()}}) {
+        Log::Capture capture;
+        Scene* loaded = Runtime().Scenes().LoadScene(scene);
+        ASSERT_NE(loaded, nullptr) << scene;
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, file + ": /d")) << scene;
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "deeper than 256 levels")) << scene;
+        EXPECT_EQ(capture.Count(LogLevel::Error), 1) << scene;
+        ASSERT_NE(loaded->FindRoot("Shallow"), nullptr) << "the rest of the file loads";
+        int levels = 0;
+        for (const Node* n = &loaded->FindRoot("d")->GetNode(); n; n = n->Children().empty() ? nullptr : n->Children().front())
+            ++levels;
+        EXPECT_EQ(levels, ContentBuild::MaxDepth) << scene;
+    }
+}
+
+TEST_F(Content, ExceptionsInAComponentsFieldsStopAtTheComponent)
+{
+    Log::Capture capture;
+    SceneObject* host = Resources::Instantiate("hostile/ThrowingTemplate");
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "hostile/ThrowingTemplate: /Host [Thrower]: refused (bad field)"));
+    EXPECT_EQ(host->GetComponent<Recorder>()->label, "after") << "the components after it are read";
+}
+
+TEST_F(Content, TemplatePathsOutsideTheContentFolderAreRefused)
+{
+    Log::Capture capture;
+    SceneObject* escape = Resources::Instantiate("hostile/EscapingTemplate");
+    ASSERT_NE(escape, nullptr);
+    for (const char* expected : {"'/elsewhere/Secret' refused", "'../scenes/Good' refused", "/Escape/Absolute: key 'template'",
+             "/Escape/Up: key 'template'"})
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, expected)) << expected;
+    EXPECT_NE(escape->GetNode().Find("Kept"), nullptr);
+    EXPECT_EQ(escape->GetNode().Find("Absolute"), nullptr);
 }

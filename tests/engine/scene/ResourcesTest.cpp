@@ -26,8 +26,16 @@ TEST_F(ResourcesTest, BytesKeepTheByteOrderMarkAndTextDropsIt)
 
 TEST_F(ResourcesTest, MissingOrEscapingPathsGiveNothing)
 {
-    for (const char* path : {"data/none", "../content/data/sheet", ""}) {
-        EXPECT_FALSE(Resources::LoadBytes(path)) << path;
-        EXPECT_FALSE(Resources::LoadText(path)) << path;
+    const std::string absolute = (dataFolder / "content/data/sheet").string();
+    const struct {
+        std::string path;
+        bool refused;
+    } cases[] {{"data/none", false}, {"", false}, {"../content/data/sheet", true}, {"data/../data/sheet", true},
+        {absolute, true}, {"/data/sheet", true}};
+    for (const auto& c : cases) {
+        Log::Capture capture;
+        EXPECT_FALSE(Resources::LoadBytes(c.path)) << c.path;
+        EXPECT_FALSE(Resources::LoadText(c.path)) << c.path;
+        EXPECT_EQ(capture.Contains(LogLevel::Error, "'" + c.path + "' refused"), c.refused) << c.path;
     }
 }

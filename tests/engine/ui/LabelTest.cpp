@@ -238,3 +238,16 @@ TEST_F(Labels, TextIsUtf8)
 }
 
 } // namespace
+
+TEST_F(Labels, FontsComeFromTheContentFolderOrTheSystemFolderByNameOnly)
+{
+    const auto system = Font::Load("DejaVuSans.ttf");
+    ASSERT_NE(system, nullptr) << "a file name alone finds the system's font";
+    EXPECT_EQ(system, Font::Default());
+    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "../../usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+             "truetype/dejavu/DejaVuSans.ttf"}) {
+        Log::Capture capture;
+        EXPECT_EQ(Font::Load(path), nullptr) << path;
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, path)) << path;
+    }
+}
