@@ -5,6 +5,9 @@
 #include "globe/CameraController.h"
 #include "globe/CameraFollowController.h"
 #include "globe/ContinentMesh.h"
+#include "globe/DecalManager.h"
+#include "globe/EarthDecal.h"
+#include "globe/EarthMeshModifier.h"
 #include "globe/Globe.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
@@ -77,6 +80,9 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<CameraController>("CameraController");
     engine::ComponentRegistry::Register<CameraFollowController>("CameraFollowController");
     engine::ComponentRegistry::Register<ContinentMesh>("ContinentMesh");
+    engine::ComponentRegistry::Register<DecalManager>("DecalManager");
+    engine::ComponentRegistry::Register<EarthDecal>("EarthDecal");
+    engine::ComponentRegistry::Register<EarthMeshModifier>("EarthMeshModifier");
     engine::ComponentRegistry::Register<Globe>("Globe");
     engine::ComponentRegistry::Register<GlobeInteraction>("GlobeInteraction");
     engine::ComponentRegistry::Register<InputController>("InputController");
