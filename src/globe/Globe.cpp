@@ -224,6 +224,15 @@ void Globe::UpdateEarthSurface()
     triangleBuckets.assign(size_t(bucketsX * bucketsY), {});
     simpleSurfaceMesh = std::make_unique<SimpleMesh>();
     SimpleMesh& merged = *simpleSurfaceMesh;
+    // Grown once: appending mesh after mesh would move the whole merged land each time.
+    size_t vertexCount = 0, indexCount = 0;
+    for (const auto& land : globe->listEarthMesh)
+        if (const auto* renderer = land->GetComponent<engine::MeshRenderer>(); renderer && renderer->SharedMesh()) {
+            vertexCount += renderer->SharedMesh()->VertexCount();
+            indexCount += renderer->SharedMesh()->AllTriangles().size();
+        }
+    merged.vertices.reserve(vertexCount);
+    merged.triangles.reserve(indexCount / 3);
 
     for (const auto& land : globe->listEarthMesh) {
         const auto* renderer = land->GetComponent<engine::MeshRenderer>();

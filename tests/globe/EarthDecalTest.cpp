@@ -51,7 +51,6 @@ TEST_F(EarthDecalTest, AStripAcrossACoastKeepsTheLandCutAtTheFourPlanes)
     const auto& mesh = decal.DecalMesh();
     ASSERT_TRUE(mesh);
     ASSERT_GT(mesh->AllTriangles().size(), 0u);
-    const Vec3 pm = GeoPos(0, 10).GetEuclidianPos();
     int onSides = 0;
     for (size_t i = 0; i < mesh->VertexCount(); ++i) {
         const Vec3 p = mesh->Positions()[i];
@@ -73,7 +72,6 @@ TEST_F(EarthDecalTest, AStripAcrossACoastKeepsTheLandCutAtTheFourPlanes)
     EXPECT_GT(onSides, 0);
     // The strip lies on the land, not on the sea sphere.
     EXPECT_NEAR(glm::length(mesh->Positions()[0]), 6.02f, 2e-3f);
-    (void)pm;
 }
 
 TEST_F(EarthDecalTest, ALongStripHasGapsOverTheSea)
