@@ -1,10 +1,18 @@
 #include "globe/GlobeComponents.h"
 
 #include "globe/AudioManager.h"
+#include "globe/BezierSpline.h"
 #include "globe/CameraController.h"
 #include "globe/CameraFollowController.h"
+#include "globe/ContinentMesh.h"
+#include "globe/DecalManager.h"
+#include "globe/EarthDecal.h"
+#include "globe/EarthMeshModifier.h"
+#include "globe/Globe.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
+#include "globe/Shoreline.h"
+#include "globe/ShorelinePoint.h"
 #include "globe/Sound.h"
 #include "globe/SoundManager.h"
 #include "globe/SoundManagerHooks.h"
@@ -24,7 +32,7 @@ namespace game {
 
 namespace {
 
-class Globe final : public GlobeHooks {
+class GlobeScene final : public GlobeHooks {
 public:
     void LoadGlobeScene() override { GlobeInteraction::LoadGlobeScene(); }
 };
@@ -51,7 +59,7 @@ public:
     }
 };
 
-Globe globe;
+GlobeScene globeScene;
 GlobeCamera camera;
 CameraFlight flight;
 SoundManagerHooks sound;
@@ -68,15 +76,23 @@ void CopySolarLongitude(SaveFile&)
 void RegisterGlobeComponents()
 {
     engine::ComponentRegistry::Register<AudioManager>("AudioManager");
+    engine::ComponentRegistry::Register<BezierSpline>("BezierSpline");
     engine::ComponentRegistry::Register<CameraController>("CameraController");
     engine::ComponentRegistry::Register<CameraFollowController>("CameraFollowController");
+    engine::ComponentRegistry::Register<ContinentMesh>("ContinentMesh");
+    engine::ComponentRegistry::Register<DecalManager>("DecalManager");
+    engine::ComponentRegistry::Register<EarthDecal>("EarthDecal");
+    engine::ComponentRegistry::Register<EarthMeshModifier>("EarthMeshModifier");
+    engine::ComponentRegistry::Register<Globe>("Globe");
     engine::ComponentRegistry::Register<GlobeInteraction>("GlobeInteraction");
     engine::ComponentRegistry::Register<InputController>("InputController");
+    engine::ComponentRegistry::Register<Shoreline>("Shoreline");
+    engine::ComponentRegistry::Register<ShorelinePoint>("ShorelinePoint");
     engine::ComponentRegistry::Register<Sound>("Sound");
     engine::ComponentRegistry::Register<SoundManager>("SoundManager");
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
-    Hook<GlobeHooks>::Set(&globe);
+    Hook<GlobeHooks>::Set(&globeScene);
     Hook<SoundHooks>::Set(&sound);
     GameState_Save::SetFamilyWriter(GameState_Save::Family::SolarLongitude, &CopySolarLongitude);
 }

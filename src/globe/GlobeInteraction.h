@@ -20,6 +20,9 @@ public:
 
     engine::SceneObject* PivotGlobe() const { return pivotGlobe.Get(); }
 
+    // The rendered globe's object in the "Globe" scene, set by its surface when it starts.
+    engine::Handle<engine::SceneObject> pivotGlobeGfx;
+
     void ReadFields(engine::FieldReader& fields) override;
 
 protected:
