@@ -131,43 +131,4 @@ TEST_F(ShorelineTest, EditingRebuildsAndPlayScrolls)
     EXPECT_EQ(spline.CurveCount(), 1) << "a hidden shoreline does nothing";
 }
 
-TEST_F(ShorelineTest, SplineCurvesAndJointModes)
-{
-    EXPECT_LT(glm::distance(spline.GetPoint(0.5f), Vec3(2.5f, 0, 0)), 1e-5f);
-    spline.AddCurve();
-    EXPECT_EQ(spline.CurveCount(), 2);
-    EXPECT_TRUE(SamePoints({Vec3(1, 0, 0), Vec3(2, 0, 0), Vec3(3, 0, 0), Vec3(4, 0, 0), Vec3(5, 0, 0), Vec3(6, 0, 0),
-                               Vec3(7, 0, 0)},
-        spline.points));
-    EXPECT_EQ(spline.modes.size(), 3u);
-
-    // A second curve enforces the former last joint (4, 0, 0), whose handle before it is at (3, 1, 0).
-    using Mode = BezierSpline::BezierControlPointMode;
-    const struct {
-        Mode mode;
-        Vec3 handleAfter;
-    } cases[] = {
-        {Mode::Free, Vec3(5, 0, 0)},
-        {Mode::Mirrored, Vec3(5, -1, 0)},
-        {Mode::Aligned, Vec3(4, 0, 0) + glm::normalize(Vec3(1, -1, 0))},
-    };
-    for (const auto& c : cases) {
-        spline.Reset();
-        spline.modes[1] = c.mode;
-        spline.points[2] = Vec3(3, 1, 0);
-        spline.AddCurve();
-        EXPECT_LT(glm::distance(spline.points[4], c.handleAfter), 1e-5f) << int(c.mode);
-        EXPECT_EQ(spline.modes.back(), c.mode);
-    }
-
-    spline.Reset();
-    spline.SamplePoints(0.3f);
-    ASSERT_EQ(spline.samplePoints.size(), 10u);
-    EXPECT_EQ(spline.GetPoint(0.95f, true), spline.samplePoints[9]);
-    EXPECT_EQ(spline.GetPoint(1, true), spline.samplePoints[0]);
-    spline.SamplePoints(10);
-    EXPECT_TRUE(spline.samplePoints.empty());
-    EXPECT_LT(glm::distance(spline.GetPoint(0.5f, true), Vec3(2.5f, 0, 0)), 1e-5f);
-}
-
 } // namespace

@@ -1,6 +1,5 @@
 #include "tools/globebuilder/GlobeBuilderComponents.h"
 
-#include "tools/globebuilder/BezierSpline.h"
 #include "tools/globebuilder/CreateSphere.h"
 #include "tools/globebuilder/MapPreview.h"
 #include "tools/globebuilder/MeshAnnotation.h"
@@ -12,7 +11,6 @@ namespace game {
 
 void RegisterGlobeBuilderComponents()
 {
-    engine::ComponentRegistry::Register<BezierSpline>("BezierSpline");
     engine::ComponentRegistry::Register<CreateSphere>("CreateSphere");
     engine::ComponentRegistry::Register<MapPreview>("MapPreview");
     engine::ComponentRegistry::Register<MeshAnnotation>("MeshAnnotation");

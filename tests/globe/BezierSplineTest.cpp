@@ -1,6 +1,6 @@
 #include "TestRuntime.h"
 
-#include "tools/globebuilder/BezierSpline.h"
+#include "globe/BezierSpline.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"

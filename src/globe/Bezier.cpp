@@ -1,4 +1,4 @@
-#include "tools/globebuilder/Bezier.h"
+#include "globe/Bezier.h"
 
 #include <algorithm>
 
