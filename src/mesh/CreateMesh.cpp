@@ -27,6 +27,28 @@ SimpleMesh::Vertex RingVertex(float c, float s, float radius, engine::Vec2 uv)
 
 } // namespace
 
+bool CreateMesh::AppendPartMesh(
+    SimpleMesh& recordMesh, SimpleMesh& partMesh, int record, int part, bool convert_to_3d, float earth_radius)
+{
+    if (partMesh.vertices.size() > MaxPartVertices) {
+        engine::Log::Error("CreateMesh: part " + std::to_string(part) + " of record " + std::to_string(record) +
+            " dropped: " + std::to_string(partMesh.vertices.size()) + " vertices, more than " +
+            std::to_string(MaxPartVertices));
+        return false;
+    }
+    if (convert_to_3d) {
+        for (SimpleMesh::Vertex& v : partMesh.vertices) {
+            const float lat = v.pos.y * 0.017453292f;
+            const float lon = v.pos.x * 0.017453292f;
+            const engine::Vec3 dir {std::cos(lat) * std::sin(lon), std::sin(lat), -std::cos(lat) * std::cos(lon)};
+            v.pos = dir * (v.pos.z + earth_radius);
+            v.normal = engine::math::Normalized(v.pos);
+        }
+    }
+    recordMesh.Append(partMesh);
+    return true;
+}
+
 void CreateMesh::CreateRing(engine::Mesh& mesh, float radius1, float radius2, int segments, int uv_segments)
 {
     // Beyond this the ring would not fit a render mesh, and 2 * segments would soon overflow.

@@ -70,3 +70,39 @@ TEST_F(CreateMeshTest, ARingWithoutSegmentsOrTextureDivisorIsRefused)
         EXPECT_EQ(mesh.Positions()[0], Vec3(1, 2, 3));
     }
 }
+
+TEST_F(CreateMeshTest, PartMeshesAreProjectedOntoTheGlobeOrRefusedWhenTooLarge)
+{
+    game::SimpleMesh record;
+    record.vertices = {At({7, 7, 7})};
+    game::SimpleMesh part;
+    // Longitude 90 east at the equator lies on +x; the north pole on +y; z is the height.
+    part.vertices = {At({90, 0, 0.5f}), At({0, 90, 0}), At({0, 0, 0})};
+    part.triangles = {Tri(0, 1, 2)};
+    EXPECT_TRUE(game::CreateMesh::AppendPartMesh(record, part, 3, 1, true, 6));
+    ASSERT_EQ(record.vertices.size(), 4u);
+    ExpectNear(record.vertices[1].pos, {6.5f, 0, 0});
+    ExpectNear(record.vertices[1].normal, {1, 0, 0});
+    ExpectNear(record.vertices[2].pos, {0, 6, 0});
+    ExpectNear(record.vertices[3].pos, {0, 0, -6});
+    EXPECT_EQ(Indices(record), (std::vector<int32_t> {1, 2, 3}));
+
+    game::SimpleMesh flat;
+    part.vertices = {At({90, 0, 0.5f})};
+    EXPECT_TRUE(game::CreateMesh::AppendPartMesh(flat, part, 3, 1, false, 6));
+    EXPECT_EQ(flat.vertices[0].pos, Vec3(90, 0, 0.5f));
+
+    for (const size_t count : {game::CreateMesh::MaxPartVertices, game::CreateMesh::MaxPartVertices + 1}) {
+        game::SimpleMesh huge;
+        huge.vertices.resize(count);
+        game::SimpleMesh target;
+        engine::Log::Capture log;
+        const bool refused = count > game::CreateMesh::MaxPartVertices;
+        EXPECT_EQ(game::CreateMesh::AppendPartMesh(target, huge, 12, 4, false, 6), !refused) << count;
+        EXPECT_EQ(target.vertices.size(), refused ? 0 : count);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), refused ? 1 : 0);
+        if (refused) {
+            EXPECT_TRUE(log.Contains("part 4 of record 12")) << log.Lines().front().text;
+        }
+    }
+}
