@@ -37,50 +37,6 @@ std::array<SimpleMesh, 4>& Clipped()
 
 Vec3 OnPlane(Vec3 v, Vec3 unitNormal) { return v - unitNormal * engine::math::Dot(v, unitNormal); }
 
-// Keeps the part of every triangle where dot(p - point, normal) <= 0, each piece with vertices of its
-// own carrying the triangle's radial normal; vertices made on the plane get code 1.
-void ClipByPlane(const SimpleMesh& source, Vec3 point, Vec3 normal, SimpleMesh& clipped)
-{
-    clipped.Init(0, 0);
-    std::array<float, 3> d {};
-    for (const SimpleMesh::Triangle& tri : source.triangles) {
-        const std::array<const SimpleMesh::Vertex*, 3> corner {&source.vertices[size_t(tri.idx0)],
-            &source.vertices[size_t(tri.idx1)], &source.vertices[size_t(tri.idx2)]};
-        const Vec3 radial = engine::math::Normalized(corner[0]->pos + corner[1]->pos + corner[2]->pos);
-        for (size_t i = 0; i < 3; ++i)
-            d[i] = engine::math::Dot(corner[i]->pos - point, normal);
-        const int32_t start = int32_t(clipped.vertices.size());
-        for (size_t i = 0, p = 2; i < 3; p = i++) {
-            if ((d[p] > 0) != (d[i] > 0)) {
-                const float a = d[p] / (d[p] - d[i]);
-                SimpleMesh::Vertex cut;
-                cut.pos = glm::mix(corner[p]->pos, corner[i]->pos, a);
-                cut.texuv = glm::mix(corner[p]->texuv, corner[i]->texuv, a);
-                const engine::Vec4 c = glm::mix(engine::Vec4(corner[p]->color.r, corner[p]->color.g,
-                                                    corner[p]->color.b, corner[p]->color.a),
-                    engine::Vec4(corner[i]->color.r, corner[i]->color.g, corner[i]->color.b, corner[i]->color.a), a);
-                cut.color = {c.r, c.g, c.b, c.a};
-                cut.normal = radial;
-                cut.code = 1;
-                clipped.vertices.push_back(cut);
-            }
-            if (d[i] <= 0) {
-                SimpleMesh::Vertex kept = *corner[i];
-                kept.normal = radial;
-                kept.occlusion = 0;
-                clipped.vertices.push_back(kept);
-            }
-        }
-        for (int32_t j = start + 2; j < int32_t(clipped.vertices.size()); ++j) {
-            SimpleMesh::Triangle t;
-            t.idx0 = start;
-            t.idx1 = j - 1;
-            t.idx2 = j;
-            clipped.triangles.push_back(std::move(t));
-        }
-    }
-}
-
 Globe* FindGlobe()
 {
     if (Globe::instance)
@@ -143,10 +99,10 @@ void EarthDecal::UpdateDecalMesh(const GeoPos& a, const GeoPos& b, bool world)
     const Vec3 n = -glm::cross(m, engine::math::Normalized(OnPlane(p1 - pm, m)));
 
     auto& clipped = Clipped();
-    ClipByPlane(*meshEarth, p1, -d1, clipped[0]);
-    ClipByPlane(clipped[0], p2, -d2, clipped[1]);
-    ClipByPlane(clipped[1], pm + n * width * 0.5f, n, clipped[2]);
-    ClipByPlane(clipped[2], pm - n * width * 0.5f, -n, clipped[3]);
+    meshEarth->ClipByPlane(p1, -d1, clipped[0]);
+    clipped[0].ClipByPlane(p2, -d2, clipped[1]);
+    clipped[1].ClipByPlane(pm + n * width * 0.5f, n, clipped[2]);
+    clipped[2].ClipByPlane(pm - n * width * 0.5f, -n, clipped[3]);
 
     SimpleMesh& cut = clipped[3];
     const Vec3 along = engine::math::Normalized(p2 - p1);
