@@ -12,6 +12,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -168,6 +170,11 @@ SceneObject* ContentBuild::Resolve(const Reference& r) const
 {
     if (r.path == ".")
         return r.self;
+    if (size_t index = 0; !links.empty() && r.path.size() > 1 && r.path[0] == '#') {
+        const char* end = r.path.data() + r.path.size();
+        if (std::from_chars(r.path.data() + 1, end, index).ptr == end)
+            return index < links.size() ? links[index].Get() : nullptr;
+    }
     if (!r.path.empty() && r.path.front() == '/') {
         const std::string rest = r.path.substr(1);
         const size_t slash = rest.find('/');
