@@ -12,6 +12,9 @@
 #include "engine/scene/FieldWriter.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Template.h"
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -216,6 +219,40 @@ TEST_F(ObjectCopyTest, ACopyUnderItsOwnOriginalCopiesTheOriginalOnce)
     ASSERT_TRUE(copy);
     EXPECT_EQ(2u, root.GetNode().ChildCount());
     EXPECT_EQ(1u, copy->GetNode().ChildCount());
+}
+
+// What a content file sets, the copy writes back: every key, with its value.
+TEST_F(ObjectCopyTest, EngineComponentsWriteWhatTheyRead)
+{
+    const nlohmann::json entries[] = {
+        {{"type", "Light"}, {"lightType", "Point"}, {"color", {1, 0.5, 0, 1}}, {"intensity", 2}, {"range", 9}},
+        {{"type", "SphereCollider"}, {"isTrigger", true}, {"center", {0, 1, 0}}, {"radius", 6}},
+        {{"type", "BoxCollider"}, {"center", {1, 0, 0}}, {"size", {2, 3, 4}}},
+        {{"type", "CapsuleCollider"}, {"radius", 0.25}, {"height", 3}, {"direction", 2}},
+        {{"type", "TextMesh"}, {"text", "Paris"}, {"fontSize", 12}, {"anchor", "LowerRight"}, {"alignment", "Center"},
+            {"drawing", false}, {"sortingOrder", 4}},
+        {{"type", "LineRenderer"}, {"positions", {0, 0, 0, 1, 2, 3}}, {"loop", true}, {"startWidth", 0.5},
+            {"endWidth", 0.25}, {"startColor", {1, 0, 0, 1}}},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.dump());
+        const Template source("entry", {{"name", "Original"}, {"components", {entry}}});
+        Log::Capture log;
+        SceneObject* original = source.Instantiate();
+        ASSERT_TRUE(original);
+        SceneObject* copy = Resources::Instantiate(*original);
+        EXPECT_EQ(0, log.Count(LogLevel::Error) + log.Count(LogLevel::Warning));
+        std::vector<Handle<SceneObject>> objects;
+        FieldWriter fromOriginal(objects), fromCopy(objects);
+        original->Components().front()->WriteFields(fromOriginal);
+        copy->Components().front()->WriteFields(fromCopy);
+        EXPECT_EQ(fromOriginal.Fields(), fromCopy.Fields());
+        for (const auto& [key, value] : entry.items())
+            if (key != "type") {
+                ASSERT_TRUE(fromCopy.Fields().contains(key)) << key;
+                EXPECT_EQ(nlohmann::json(value), fromCopy.Fields()[key]) << key; // 2 and 2.0 compare equal
+            }
+    }
 }
 
 } // namespace
