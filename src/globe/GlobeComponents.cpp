@@ -11,6 +11,8 @@
 #include "globe/Globe.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
+#include "globe/PuffCloud.h"
+#include "globe/PuffManager.h"
 #include "globe/Shoreline.h"
 #include "globe/ShorelinePoint.h"
 #include "globe/Sound.h"
@@ -86,6 +88,8 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<Globe>("Globe");
     engine::ComponentRegistry::Register<GlobeInteraction>("GlobeInteraction");
     engine::ComponentRegistry::Register<InputController>("InputController");
+    engine::ComponentRegistry::Register<PuffCloud>("PuffCloud");
+    engine::ComponentRegistry::Register<PuffManager>("PuffManager");
     engine::ComponentRegistry::Register<Shoreline>("Shoreline");
     engine::ComponentRegistry::Register<ShorelinePoint>("ShorelinePoint");
     engine::ComponentRegistry::Register<Sound>("Sound");
