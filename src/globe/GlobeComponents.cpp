@@ -11,6 +11,9 @@
 #include "globe/Globe.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
+#include "globe/PoofController.h"
+#include "globe/PuffCloud.h"
+#include "globe/PuffManager.h"
 #include "globe/Shoreline.h"
 #include "globe/ShorelinePoint.h"
 #include "globe/Sound.h"
@@ -18,6 +21,8 @@
 #include "globe/SoundManagerHooks.h"
 
 #include "world/CameraFlightHooks.h"
+#include "world/EffectHooks.h"
+#include "world/FuseHooks.h"
 
 #include "core/CameraHooks.h"
 #include "core/GameState.h"
@@ -26,7 +31,9 @@
 #include "core/Hook.h"
 #include "core/Interpolate.h"
 
+#include "engine/animation/ParticleSystem.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 
@@ -59,7 +66,30 @@ public:
     }
 };
 
+class Effects final : public EffectHooks {
+public:
+    void PoofCircle(engine::Vec3 position, float size) override { PoofController::AddCirclePoof(position, size, 1); }
+    void CityUnlockFireworks(engine::Vec3 position) override { PoofController::AddCityUnlockFireworks(position); }
+    void PoofRing(const engine::Node& node, float height, float speed, float lifetimeFactor) override
+    {
+        PoofController::AddCirclePoof(node, height, speed, lifetimeFactor);
+    }
+};
+
+// The catalogue's node sits at the world origin, so the fuse's world position is its local one.
+class Fuse final : public FuseHooks {
+public:
+    engine::SceneObject* StartFuse(engine::Vec3 position) override
+    {
+        engine::ParticleSystem* fuse = PoofController::StartFuse(position);
+        return fuse ? &fuse->Object() : nullptr;
+    }
+    void StopFuse(engine::SceneObject&) override { PoofController::StopFuse(); }
+};
+
 GlobeScene globeScene;
+Effects effects;
+Fuse fuse;
 GlobeCamera camera;
 CameraFlight flight;
 SoundManagerHooks sound;
@@ -86,12 +116,17 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<Globe>("Globe");
     engine::ComponentRegistry::Register<GlobeInteraction>("GlobeInteraction");
     engine::ComponentRegistry::Register<InputController>("InputController");
+    engine::ComponentRegistry::Register<PoofController>("PoofController");
+    engine::ComponentRegistry::Register<PuffCloud>("PuffCloud");
+    engine::ComponentRegistry::Register<PuffManager>("PuffManager");
     engine::ComponentRegistry::Register<Shoreline>("Shoreline");
     engine::ComponentRegistry::Register<ShorelinePoint>("ShorelinePoint");
     engine::ComponentRegistry::Register<Sound>("Sound");
     engine::ComponentRegistry::Register<SoundManager>("SoundManager");
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
+    Hook<EffectHooks>::Set(&effects);
+    Hook<FuseHooks>::Set(&fuse);
     Hook<GlobeHooks>::Set(&globeScene);
     Hook<SoundHooks>::Set(&sound);
     GameState_Save::SetFamilyWriter(GameState_Save::Family::SolarLongitude, &CopySolarLongitude);
