@@ -11,11 +11,15 @@
 #include "globe/Globe.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
+#include "globe/LenseFlares.h"
 #include "globe/Shoreline.h"
 #include "globe/ShorelinePoint.h"
 #include "globe/Sound.h"
 #include "globe/SoundManager.h"
 #include "globe/SoundManagerHooks.h"
+#include "globe/SkyObjectMover.h"
+#include "globe/SunControl.h"
+#include "globe/ThemeController.h"
 
 #include "world/CameraFlightHooks.h"
 
@@ -86,10 +90,14 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<Globe>("Globe");
     engine::ComponentRegistry::Register<GlobeInteraction>("GlobeInteraction");
     engine::ComponentRegistry::Register<InputController>("InputController");
+    engine::ComponentRegistry::Register<LenseFlares>("LenseFlares");
     engine::ComponentRegistry::Register<Shoreline>("Shoreline");
     engine::ComponentRegistry::Register<ShorelinePoint>("ShorelinePoint");
     engine::ComponentRegistry::Register<Sound>("Sound");
+    engine::ComponentRegistry::Register<SkyObjectMover>("SkyObjectMover");
     engine::ComponentRegistry::Register<SoundManager>("SoundManager");
+    engine::ComponentRegistry::Register<SunControl>("SunControl");
+    engine::ComponentRegistry::Register<ThemeController>("ThemeController");
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
     Hook<GlobeHooks>::Set(&globeScene);
