@@ -14,11 +14,15 @@
 #include "globe/PoofController.h"
 #include "globe/PuffCloud.h"
 #include "globe/PuffManager.h"
+#include "globe/LenseFlares.h"
 #include "globe/Shoreline.h"
 #include "globe/ShorelinePoint.h"
 #include "globe/Sound.h"
 #include "globe/SoundManager.h"
 #include "globe/SoundManagerHooks.h"
+#include "globe/SkyObjectMover.h"
+#include "globe/SunControl.h"
+#include "globe/ThemeController.h"
 
 #include "world/CameraFlightHooks.h"
 #include "world/EffectHooks.h"
@@ -119,10 +123,14 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<PoofController>("PoofController");
     engine::ComponentRegistry::Register<PuffCloud>("PuffCloud");
     engine::ComponentRegistry::Register<PuffManager>("PuffManager");
+    engine::ComponentRegistry::Register<LenseFlares>("LenseFlares");
     engine::ComponentRegistry::Register<Shoreline>("Shoreline");
     engine::ComponentRegistry::Register<ShorelinePoint>("ShorelinePoint");
     engine::ComponentRegistry::Register<Sound>("Sound");
+    engine::ComponentRegistry::Register<SkyObjectMover>("SkyObjectMover");
     engine::ComponentRegistry::Register<SoundManager>("SoundManager");
+    engine::ComponentRegistry::Register<SunControl>("SunControl");
+    engine::ComponentRegistry::Register<ThemeController>("ThemeController");
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
     Hook<EffectHooks>::Set(&effects);
