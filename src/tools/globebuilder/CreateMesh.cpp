@@ -143,12 +143,13 @@ void CreateMesh::CutTerraces(SimpleMesh& partMesh) const
         const float floor = i > 0 ? level(i - 1) : 0;
         for (SimpleMesh::Vertex& v : slab.vertices)
             v.pos.z = floor;
+        // The clip leaves every triangle its own corners: welded first, so only the coast gets a skirt.
+        slab.MergeVertices(WeldDistance, WeldAngle);
         SimpleMesh skirt;
         slab.FindEdgesFromTriangles(edges);
         slab.CreateExtrudedBorderEdges(edges.edges, {0, 0, -1}, skirt);
         skirt.MergeVertices(WeldDistance, WeldAngle);
         terraced.Append(skirt);
-        slab.MergeVertices(WeldDistance, WeldAngle);
         terraced.Append(slab);
     }
     partMesh = std::move(terraced);
