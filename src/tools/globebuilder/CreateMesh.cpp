@@ -49,6 +49,8 @@ void Grow(Polygon::Rect& r, const Polygon::Rect& more)
 
 void CreateMesh::OnBegin()
 {
+    if (!picturesRead)
+        return;
     const LandBaker::MapFiles files = LandBaker::Open(fileNameSHP, fileNameDBF);
     if (!files.Ok())
         return;
@@ -199,9 +201,9 @@ void CreateMesh::ReadFields(engine::FieldReader& f)
     f.Read("earth_radius", earth_radius);
     f.Read("grid_slice", grid_slice);
     f.Read("grid_size", grid_size);
-    LandBaker::ReadTexture(f, "texHeightMap", texHeightMap);
-    LandBaker::ReadTexture(f, "texColorMap", texColorMap);
-    LandBaker::ReadTexture(f, "texHeightPalette", texHeightPalette);
+    picturesRead = LandBaker::ReadTexture(f, "texHeightMap", texHeightMap) &
+        LandBaker::ReadTexture(f, "texColorMap", texColorMap) &
+        LandBaker::ReadTexture(f, "texHeightPalette", texHeightPalette);
     f.Read("height_factor", height_factor);
     f.Read("convex_subdivision", convex_subdivision);
     f.Read("skeleton", skeleton);

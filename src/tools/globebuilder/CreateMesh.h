@@ -51,6 +51,8 @@ public:
     std::vector<float> layers;
     std::string fileNameDBF;
     Shape* shape = nullptr;
+    // False when a picture named in the fields could not be read: the build then does not start.
+    bool picturesRead = true;
 
     // The build; stops, logged, when first_shape has no record or no first part.
     void CreateShapeMesh(const Shape& shape, int first_shape, int num_shapes, bool grid_slice, bool outline,

@@ -49,6 +49,8 @@ engine::Vec2 MeshClipper::CuttingMeshToMap(engine::Vec3 p)
 
 void MeshClipper::OnBegin()
 {
+    if (!picturesRead)
+        return;
     const LandBaker::MapFiles files = LandBaker::Open(fileNameSHP, fileNameDBF);
     if (!files.Ok() || (doTessellation && !LandBaker::CheckSources(meshToClip, Name())))
         return;
@@ -234,7 +236,7 @@ void MeshClipper::ReadFields(engine::FieldReader& f)
     f.Ref("objMeshOrigLand", objMeshOrigLand);
     f.Read("earthRadius", earthRadius);
     f.Read("convertTo3D", convertTo3D);
-    LandBaker::ReadTexture(f, "texHeightMap", texHeightMap);
+    picturesRead = LandBaker::ReadTexture(f, "texHeightMap", texHeightMap);
     f.Read("heightFactor", heightFactor);
     f.Read("firstShape", firstShape);
     f.Read("numShapes", numShapes);

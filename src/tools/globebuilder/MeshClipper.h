@@ -52,6 +52,8 @@ public:
     bool doDelauney = false;
     bool doEdgeCleanup = false;
     std::string fileNameDBF;
+    // False when the height map named in the fields could not be read: the build then does not start.
+    bool picturesRead = true;
 
     // The pieces, triangulation and edge clean-up of one ring into mesh (map frame, z 0).
     void BuildPart(const Polygon& ring, SimpleMesh& mesh) const;

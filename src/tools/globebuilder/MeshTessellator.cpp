@@ -101,7 +101,11 @@ void MeshTessellator::OnCreate()
     engine::DebugOverlay::Add(*this, [this] { DrawDebugOverlay(); });
 }
 
-void MeshTessellator::OnBegin() { StartSequence(Seq_Tessellate()); }
+void MeshTessellator::OnBegin()
+{
+    if (picturesRead)
+        StartSequence(Seq_Tessellate());
+}
 
 engine::Sequence MeshTessellator::Seq_Tessellate()
 {
@@ -444,7 +448,7 @@ void MeshTessellator::ReadFields(engine::FieldReader& f)
     f.Read("numShapes", numShapes);
     f.Read("convertTo3D", convertTo3D);
     f.Read("earthRadius", earthRadius);
-    LandBaker::ReadTexture(f, "texHeightMap", texHeightMap);
+    picturesRead = LandBaker::ReadTexture(f, "texHeightMap", texHeightMap);
     f.Read("heightFactor", heightFactor);
     f.Read("mergeDist", mergeDist);
     f.Read("doClipToRect", doClipToRect);

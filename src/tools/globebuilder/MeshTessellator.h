@@ -70,6 +70,8 @@ public:
     engine::Mesh* temporaryMesh = nullptr;
     std::optional<std::vector<GeoPos>> listMountains;
     std::string fileNameDBF;
+    // False when the height map named in the fields could not be read: the build then does not start.
+    bool picturesRead = true;
 
     engine::Sequence Seq_Tessellate();
 

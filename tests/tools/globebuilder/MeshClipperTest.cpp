@@ -1,6 +1,12 @@
 #include "BakerFixture.h"
 
+#include "tools/globebuilder/GlobeBuilderComponents.h"
 #include "tools/globebuilder/MeshClipper.h"
+
+#include "engine/scene/Resources.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 #include <cmath>
 #include <fstream>
@@ -177,6 +183,35 @@ TEST_F(Clipper, FileErrorsStopTheBuildLogged)
     EXPECT_FALSE(std::filesystem::exists(emptyEntry.fileNameOBJ));
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "meshToClip entry 0"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Clipper, AMissingHeightMapStopsEveryBaker)
+{
+    game::RegisterGlobeBuilderComponents();
+    engine::Resources::SetContentRoot(dataFolder);
+    const std::string map = WriteMap("one", {{Square(0, 0, 1, 1)}});
+    std::filesystem::create_directories(dataFolder / "scenes");
+    for (const char* type : {"CreateMesh", "MeshClipper", "MeshTessellator"}) {
+        const std::string scene = std::string("Bake") + type;
+        std::ofstream(dataFolder / "scenes" / (scene + ".json"))
+            << R"({"scene": ")" << scene << R"(", "objects": [
+                 {"name": "Land", "active": false, "components": [{"type": "MeshRenderer"}]},
+                 {"name": "Baker", "components": [{"type": ")" << type << R"(", "objMeshOrigLand": "/Land",
+                   "fileNameSHP": ")" << map << R"(", "texHeightMap": "maps/none"}]}]})";
+        engine::Log::Capture log;
+        Runtime().Scenes().AddContentSceneToBuild(scene, "scenes/" + scene);
+        engine::Scene* loaded = Runtime().Scenes().LoadScene(scene);
+        ASSERT_NE(loaded, nullptr) << type;
+        Step(5);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "texHeightMap 'maps/none'")) << type;
+        EXPECT_EQ(loaded->FindRoot("Baker")->GetNode().ChildCount(), 0u) << type;
+        Runtime().Scenes().UnloadSceneAsync(*loaded);
+        Step(2);
+    }
 }
 
 } // namespace
