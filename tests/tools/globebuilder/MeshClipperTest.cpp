@@ -1,6 +1,7 @@
 #include "BakerFixture.h"
 
 #include "tools/globebuilder/GlobeBuilderComponents.h"
+#include "tools/globebuilder/LandBaker.h"
 #include "tools/globebuilder/MeshClipper.h"
 
 #include "engine/scene/Resources.h"
@@ -71,6 +72,18 @@ TEST(ClipperFrame, CuttingMeshCornersSpanTheWholeMap)
     EXPECT_EQ(MeshClipper::CuttingMeshToMap({-2048, 0, 0}), Vec2(180, 90));
     EXPECT_EQ(MeshClipper::CuttingMeshToMap({0, 1024, 0}), Vec2(-180, -90));
     EXPECT_EQ(MeshClipper::CuttingMeshToMap({-1024, 512, 7}), Vec2(0, 0));
+}
+
+TEST(ClipperFrame, RectanglesOverlapOnlyWhenTheirInsidesMeet)
+{
+    const game::Polygon::Rect part {0, 0, 10, 10};
+    struct Case {
+        game::Polygon::Rect other;
+        bool overlap;
+    };
+    for (const Case& c : {Case {{10, 0, 5, 5}, false}, Case {{-5, 10, 5, 5}, false}, Case {{9.9f, 9.9f, 5, 5}, true},
+             Case {{2, 2, 1, 1}, true}, Case {{-1, -1, 12, 12}, true}})
+        EXPECT_EQ(game::LandBaker::Overlap(part, c.other), c.overlap) << c.other.x << "," << c.other.y;
 }
 
 TEST_F(Clipper, PlainFansFlatInDegreesOrOnTheSphere)
