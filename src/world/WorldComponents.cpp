@@ -1,5 +1,8 @@
 #include "world/WorldComponents.h"
 
+#include "world/AchievementHooks.h"
+#include "world/AvatarHooks.h"
+#include "world/BoothCharacterHooks.h"
 #include "world/CameraFlightHooks.h"
 #include "world/City.h"
 #include "world/CityController.h"
@@ -10,6 +13,7 @@
 #include "world/CutSceneHooks.h"
 #include "world/EffectHooks.h"
 #include "world/FuseHooks.h"
+#include "world/GameEntryHooks.h"
 #include "world/GeoManager.h"
 #include "world/GeoPlacement.h"
 #include "world/GeoSurface.h"
@@ -27,6 +31,7 @@
 #include "world/RegionUnlockHooks.h"
 #include "world/SightController.h"
 #include "world/SpeechBubbleHooks.h"
+#include "world/StarHooks.h"
 #include "world/SunHooks.h"
 #include "world/TravelBoardHooks.h"
 #include "world/TrunkHooks.h"
@@ -52,7 +57,7 @@ namespace {
 
 using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheetHooks, TravelBoardHooks, ItemHooks,
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
-    RegionUnlockHooks, SpeechBubbleHooks>;
+    RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, StarHooks, GameEntryHooks, BoothCharacterHooks>;
 
 class World final : public WorldHooks {
 public:
