@@ -12,6 +12,10 @@
 #include "globe/UISpriteColorWrapper.h"
 #include "globe/UiPeepHole.h"
 #include "globe/Zoom.h"
+#include "globe/GeoLabel.h"
+#include "globe/GeoSprite.h"
+#include "globe/LineController.h"
+#include "globe/Page_FingerTrail.h"
 #include "globe/AudioManager.h"
 #include "globe/BezierSpline.h"
 #include "globe/CameraController.h"
@@ -114,6 +118,10 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<UISpriteColorWrapper>("UISpriteColorWrapper");
     engine::ComponentRegistry::Register<UiPeepHole>("UiPeepHole");
     engine::ComponentRegistry::Register<Zoom>("Zoom");
+    engine::ComponentRegistry::Register<GeoLabel>("GeoLabel");
+    engine::ComponentRegistry::Register<GeoSprite>("GeoSprite");
+    engine::ComponentRegistry::Register<LineController>("LineController");
+    engine::ComponentRegistry::Register<Page_FingerTrail>("Page_FingerTrail");
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
     Hook<GlobeHooks>::Set(&globeScene);
