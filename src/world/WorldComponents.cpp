@@ -2,7 +2,6 @@
 
 #include "world/AchievementHooks.h"
 #include "world/AvatarHooks.h"
-#include "world/BoothCharacterHooks.h"
 #include "world/CameraFlightHooks.h"
 #include "world/City.h"
 #include "world/CityController.h"
@@ -13,7 +12,6 @@
 #include "world/CutSceneHooks.h"
 #include "world/EffectHooks.h"
 #include "world/FuseHooks.h"
-#include "world/GameEntryHooks.h"
 #include "world/GeoManager.h"
 #include "world/GeoPlacement.h"
 #include "world/GeoSurface.h"
@@ -57,7 +55,7 @@ namespace {
 
 using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheetHooks, TravelBoardHooks, ItemHooks,
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
-    RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, StarHooks, GameEntryHooks, BoothCharacterHooks>;
+    RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, StarHooks>;
 
 class World final : public WorldHooks {
 public:
