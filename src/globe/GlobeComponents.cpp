@@ -1,5 +1,21 @@
 #include "globe/GlobeComponents.h"
 
+#include "globe/AnimUI.h"
+#include "globe/AnimatedMaterialColor.h"
+#include "globe/AnimationSequence.h"
+#include "globe/GUITargetLerp.h"
+#include "globe/MiniTween.h"
+#include "globe/MultiLerp.h"
+#include "globe/RotateScript.h"
+#include "globe/RotateSimple.h"
+#include "globe/SimpleDestroy.h"
+#include "globe/UISpriteColorWrapper.h"
+#include "globe/UiPeepHole.h"
+#include "globe/Zoom.h"
+#include "globe/GeoLabel.h"
+#include "globe/GeoSprite.h"
+#include "globe/LineController.h"
+#include "globe/Page_FingerTrail.h"
 #include "globe/AudioManager.h"
 #include "globe/BezierSpline.h"
 #include "globe/CameraController.h"
@@ -131,6 +147,22 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<SoundManager>("SoundManager");
     engine::ComponentRegistry::Register<SunControl>("SunControl");
     engine::ComponentRegistry::Register<ThemeController>("ThemeController");
+    engine::ComponentRegistry::Register<AnimUI>("AnimUI");
+    engine::ComponentRegistry::Register<AnimatedMaterialColor>("AnimatedMaterialColor");
+    engine::ComponentRegistry::Register<AnimationSequence>("AnimationSequence");
+    engine::ComponentRegistry::Register<GUITargetLerp>("GUITargetLerp");
+    engine::ComponentRegistry::Register<MiniTween>("MiniTween");
+    engine::ComponentRegistry::Register<MultiLerp>("MultiLerp");
+    engine::ComponentRegistry::Register<RotateScript>("RotateScript");
+    engine::ComponentRegistry::Register<RotateSimple>("RotateSimple");
+    engine::ComponentRegistry::Register<SimpleDestroy>("SimpleDestroy");
+    engine::ComponentRegistry::Register<UISpriteColorWrapper>("UISpriteColorWrapper");
+    engine::ComponentRegistry::Register<UiPeepHole>("UiPeepHole");
+    engine::ComponentRegistry::Register<Zoom>("Zoom");
+    engine::ComponentRegistry::Register<GeoLabel>("GeoLabel");
+    engine::ComponentRegistry::Register<GeoSprite>("GeoSprite");
+    engine::ComponentRegistry::Register<LineController>("LineController");
+    engine::ComponentRegistry::Register<Page_FingerTrail>("Page_FingerTrail");
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
     Hook<EffectHooks>::Set(&effects);
