@@ -4,6 +4,10 @@
 #include "globe/BezierSpline.h"
 #include "globe/CameraController.h"
 #include "globe/CameraFollowController.h"
+#include "globe/Cessna.h"
+#include "globe/CloudController.h"
+#include "globe/CloudDissolver.h"
+#include "globe/CloudScript.h"
 #include "globe/ContinentMesh.h"
 #include "globe/DecalManager.h"
 #include "globe/EarthDecal.h"
@@ -11,16 +15,25 @@
 #include "globe/Globe.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
+#include "globe/PlaneCloudPoofer.h"
+#include "globe/PropsController.h"
+#include "globe/PropsMerger.h"
+#include "globe/PropsPlacer.h"
+#include "globe/RenderStaticObjects.h"
+#include "globe/SeaAnimals.h"
 #include "globe/Shoreline.h"
 #include "globe/ShorelinePoint.h"
+#include "globe/SimpleDestroy.h"
 #include "globe/Sound.h"
 #include "globe/SoundManager.h"
 #include "globe/SoundManagerHooks.h"
+#include "globe/TemplateSpawner.h"
 
 #include "world/CameraFlightHooks.h"
 
 #include "core/CameraHooks.h"
 #include "core/GameState.h"
+#include "core/GameState_Load.h"
 #include "core/GameState_Save.h"
 #include "core/GlobeHooks.h"
 #include "core/Hook.h"
@@ -71,6 +84,11 @@ void CopySolarLongitude(SaveFile&)
         GameState::solarLongitude = CameraController::instance->solarLongitude;
 }
 
+void ReadCloudBowls(const SaveFile& load, GameState_Load::Context& context)
+{
+    CloudController::LoadFromSaveGame(load, context.secondsAway);
+}
+
 } // namespace
 
 void RegisterGlobeComponents()
@@ -79,6 +97,10 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<BezierSpline>("BezierSpline");
     engine::ComponentRegistry::Register<CameraController>("CameraController");
     engine::ComponentRegistry::Register<CameraFollowController>("CameraFollowController");
+    engine::ComponentRegistry::Register<Cessna>("Cessna");
+    engine::ComponentRegistry::Register<CloudController>("CloudController");
+    engine::ComponentRegistry::Register<CloudDissolver>("CloudDissolver");
+    engine::ComponentRegistry::Register<CloudScript>("CloudScript");
     engine::ComponentRegistry::Register<ContinentMesh>("ContinentMesh");
     engine::ComponentRegistry::Register<DecalManager>("DecalManager");
     engine::ComponentRegistry::Register<EarthDecal>("EarthDecal");
@@ -86,15 +108,25 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<Globe>("Globe");
     engine::ComponentRegistry::Register<GlobeInteraction>("GlobeInteraction");
     engine::ComponentRegistry::Register<InputController>("InputController");
+    engine::ComponentRegistry::Register<PlaneCloudPoofer>("PlaneCloudPoofer");
+    engine::ComponentRegistry::Register<PropsController>("PropsController");
+    engine::ComponentRegistry::Register<PropsMerger>("PropsMerger");
+    engine::ComponentRegistry::Register<PropsPlacer>("PropsPlacer");
+    engine::ComponentRegistry::Register<RenderStaticObjects>("RenderStaticObjects");
+    engine::ComponentRegistry::Register<SeaAnimals>("SeaAnimals");
     engine::ComponentRegistry::Register<Shoreline>("Shoreline");
     engine::ComponentRegistry::Register<ShorelinePoint>("ShorelinePoint");
+    engine::ComponentRegistry::Register<SimpleDestroy>("SimpleDestroy");
     engine::ComponentRegistry::Register<Sound>("Sound");
     engine::ComponentRegistry::Register<SoundManager>("SoundManager");
+    engine::ComponentRegistry::Register<TemplateSpawner>("TemplateSpawner");
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
     Hook<GlobeHooks>::Set(&globeScene);
     Hook<SoundHooks>::Set(&sound);
     GameState_Save::SetFamilyWriter(GameState_Save::Family::SolarLongitude, &CopySolarLongitude);
+    GameState_Save::SetFamilyWriter(GameState_Save::Family::CloudBowls, &CloudController::SaveToSaveGame);
+    GameState_Load::SetStepReader(GameState_Load::Step::CloudBowls, &ReadCloudBowls);
 }
 
 } // namespace game
