@@ -26,6 +26,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneObject.h"
 
 #include <cmath>
@@ -401,6 +402,28 @@ TEST_F(CloudTest, ADissolvingCloudShrinksOverThreeSecondsAndEveryCloudCanBeDisso
     EXPECT_TRUE(!first && !second);
     EXPECT_EQ(sky.Prizes(), 0);
     EXPECT_TRUE(CloudDissolver::ActiveClouds().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CloudTest, EachCloudTemplateOpensFliesClosesAndGoes)
+{
+    for (int k = 1; k <= 5; ++k) {
+        const std::string path = "templates/clouds/Cloud" + std::to_string(k);
+        engine::SceneObject* object = engine::Resources::Instantiate(path);
+        ASSERT_TRUE(object) << path;
+        engine::Handle<CloudDissolver> cloud(object->GetComponent<CloudDissolver>());
+        ASSERT_TRUE(cloud) << path;
+        EXPECT_TRUE(object->GetComponent<engine::Collider>()) << path;
+        Step();
+        EXPECT_TRUE(cloud->anim->IsPlaying("cloudOpen")) << path;
+        Step(60 * 10);
+        EXPECT_TRUE(cloud->anim->IsPlaying("cloudIsFlying")) << path;
+        Step(60 * 60);
+        EXPECT_TRUE(!cloud) << path << " is gone within a minute";
+    }
 }
 
 } // namespace

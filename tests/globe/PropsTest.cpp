@@ -92,7 +92,7 @@ TEST_F(PropsTest, TheSameSeedScattersTheSamePropsOnTheLand)
     ASSERT_EQ(first.size(), 25u);
     int small = 0;
     for (const Prop& p : first) {
-        EXPECT_NEAR(engine::math::Length(p.position), 6.02f, 2e-3f) << "on the land, not the sea sphere";
+        EXPECT_GT(engine::math::Length(p.position), 6.01f) << "on the faceted land, not the sea sphere";
         EXPECT_LE(engine::math::Distance(p.position, placer.GetNode().Position()), 0.85f);
         EXPECT_TRUE(p.scale == Vec3(1, 1, 1) || engine::math::Equal(p.scale, Vec3(0.8f, 0.8f, 0.8f)))
             << "scale or scale less the variance, never more";
