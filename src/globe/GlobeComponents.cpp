@@ -21,6 +21,10 @@
 #include "globe/PropsPlacer.h"
 #include "globe/RenderStaticObjects.h"
 #include "globe/SeaAnimals.h"
+#include "globe/PoofController.h"
+#include "globe/PuffCloud.h"
+#include "globe/PuffManager.h"
+#include "globe/LenseFlares.h"
 #include "globe/Shoreline.h"
 #include "globe/ShorelinePoint.h"
 #include "globe/SimpleDestroy.h"
@@ -28,8 +32,13 @@
 #include "globe/SoundManager.h"
 #include "globe/SoundManagerHooks.h"
 #include "globe/TemplateSpawner.h"
+#include "globe/SkyObjectMover.h"
+#include "globe/SunControl.h"
+#include "globe/ThemeController.h"
 
 #include "world/CameraFlightHooks.h"
+#include "world/EffectHooks.h"
+#include "world/FuseHooks.h"
 
 #include "core/CameraHooks.h"
 #include "core/GameState.h"
@@ -39,7 +48,9 @@
 #include "core/Hook.h"
 #include "core/Interpolate.h"
 
+#include "engine/animation/ParticleSystem.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 
@@ -72,7 +83,30 @@ public:
     }
 };
 
+class Effects final : public EffectHooks {
+public:
+    void PoofCircle(engine::Vec3 position, float size) override { PoofController::AddCirclePoof(position, size, 1); }
+    void CityUnlockFireworks(engine::Vec3 position) override { PoofController::AddCityUnlockFireworks(position); }
+    void PoofRing(const engine::Node& node, float height, float speed, float lifetimeFactor) override
+    {
+        PoofController::AddCirclePoof(node, height, speed, lifetimeFactor);
+    }
+};
+
+// The catalogue's node sits at the world origin, so the fuse's world position is its local one.
+class Fuse final : public FuseHooks {
+public:
+    engine::SceneObject* StartFuse(engine::Vec3 position) override
+    {
+        engine::ParticleSystem* fuse = PoofController::StartFuse(position);
+        return fuse ? &fuse->Object() : nullptr;
+    }
+    void StopFuse(engine::SceneObject&) override { PoofController::StopFuse(); }
+};
+
 GlobeScene globeScene;
+Effects effects;
+Fuse fuse;
 GlobeCamera camera;
 CameraFlight flight;
 SoundManagerHooks sound;
@@ -114,14 +148,23 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<PropsPlacer>("PropsPlacer");
     engine::ComponentRegistry::Register<RenderStaticObjects>("RenderStaticObjects");
     engine::ComponentRegistry::Register<SeaAnimals>("SeaAnimals");
+    engine::ComponentRegistry::Register<PoofController>("PoofController");
+    engine::ComponentRegistry::Register<PuffCloud>("PuffCloud");
+    engine::ComponentRegistry::Register<PuffManager>("PuffManager");
+    engine::ComponentRegistry::Register<LenseFlares>("LenseFlares");
     engine::ComponentRegistry::Register<Shoreline>("Shoreline");
     engine::ComponentRegistry::Register<ShorelinePoint>("ShorelinePoint");
     engine::ComponentRegistry::Register<SimpleDestroy>("SimpleDestroy");
     engine::ComponentRegistry::Register<Sound>("Sound");
+    engine::ComponentRegistry::Register<SkyObjectMover>("SkyObjectMover");
     engine::ComponentRegistry::Register<SoundManager>("SoundManager");
     engine::ComponentRegistry::Register<TemplateSpawner>("TemplateSpawner");
+    engine::ComponentRegistry::Register<SunControl>("SunControl");
+    engine::ComponentRegistry::Register<ThemeController>("ThemeController");
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
+    Hook<EffectHooks>::Set(&effects);
+    Hook<FuseHooks>::Set(&fuse);
     Hook<GlobeHooks>::Set(&globeScene);
     Hook<SoundHooks>::Set(&sound);
     GameState_Save::SetFamilyWriter(GameState_Save::Family::SolarLongitude, &CopySolarLongitude);

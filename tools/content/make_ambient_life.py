@@ -3,7 +3,7 @@
 
 content/meshes/life/*.json        a dolphin, a splash crown and the plane, low-poly and vertex-coloured
 content/materials/life/Life.json  their vertex-coloured look
-content/clips/life/*.json         the leap, the splash and the plane's round trip
+content/clips/life/*.json         the leap and the splash
 content/templates/life/*.json     "SeaAnimal" and "WaterSplash" (both remove themselves with SimpleDestroy)
 content/sounds/plane_hum.wav      one second of engine hum that loops without a seam
 Running it again writes the same files."""
@@ -16,7 +16,6 @@ import wave
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 LEAP_SECONDS = 2.0
 SPLASH_SECONDS = 1.2
-PLANE_ROUND_SECONDS = 120
 
 
 def write(path, document):
@@ -132,9 +131,6 @@ def main():
             {"time": 0, "value": [0.2, 0.2, 0.2], "ease": "easeOutQuad"},
             {"time": SPLASH_SECONDS * 0.4, "value": [1, 1.2, 1], "ease": "easeInQuad"},
             {"time": SPLASH_SECONDS, "value": [1.3, 0, 1.3]}]}]})
-    write("clips/life/plane_round", {"name": "plane_round", "length": PLANE_ROUND_SECONDS, "wrap": "loop", "tracks": [
-        {"path": "", "property": "rotation", "keys": [
-            {"time": 0, "value": [25, 0, 0]}, {"time": PLANE_ROUND_SECONDS, "value": [25, 360, 0]}]}]})
     write("templates/life/SeaAnimal", {"object": {"name": "SeaAnimal", "components": [
         {"type": "Animation", "clip": "clips/life/leap"}, {"type": "SimpleDestroy"}], "children": [
         {"name": "Body", "components": [

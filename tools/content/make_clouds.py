@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the clouds: five low-poly cloud templates with their meshes, material and clips.
+"""Writes the clouds: five low-poly cloud templates with their meshes and clips, in the sky's themed cloud look.
 
 content/meshes/clouds/Cloud1..5.json     a few faceted blobs each, white on top and grey underneath
-content/materials/clouds/Cloud.json      their vertex-coloured look
 content/clips/clouds/*.json              "cloudOpen", "cloudIsFlying", "cloudClose"
-content/templates/clouds/Cloud1..5.json  mesh, collider, clips, CloudDissolver and CloudScript
+content/templates/clouds/Cloud1..5.json  collider, clips, CloudDissolver and a cloud mover; the body spins
 Seeded, so running it again writes the same files."""
 
 import json
@@ -71,7 +70,6 @@ def cloud(rng, blobs):
 
 def main():
     rng = random.Random(15)
-    write("materials/clouds/Cloud", {"name": "Cloud", "shader": "Vertex Color Only", "colors": {"_Color": [1, 1, 1, 1]}})
     write("clips/clouds/cloudOpen", scale_clip("cloudOpen", OPEN_SECONDS,
                                                [(0, 0, "easeOutBack"), (OPEN_SECONDS, 1, "linear")]))
     write("clips/clouds/cloudIsFlying", scale_clip("cloudIsFlying", FLYING_SECONDS,
@@ -83,13 +81,16 @@ def main():
         name = "Cloud%d" % k
         write("meshes/clouds/" + name, {"name": name, "positions": positions, "normals": normals, "colors": colors,
                                         "submeshes": [indices]}, compact=True)
+        # The spinner turns only the body: turning the root would steer the mover in circles.
         write("templates/clouds/" + name, {"object": {"name": name, "components": [
-            {"type": "MeshRenderer", "mesh": "meshes/clouds/" + name, "material": "materials/clouds/Cloud"},
             {"type": "SphereCollider", "radius": 0.2},
             {"type": "Animation", "clips": ["clips/clouds/cloudOpen", "clips/clouds/cloudIsFlying",
                                             "clips/clouds/cloudClose"], "playAutomatically": False},
             {"type": "CloudDissolver"},
-            {"type": "CloudScript", "speed": 10}]}})
+            {"type": "SkyObjectMover", "moverType": "CLOUD", "speed": 0.1}], "children": [
+            {"name": "Body", "components": [
+                {"type": "MeshRenderer", "mesh": "meshes/clouds/" + name, "material": "materials/sky/Cloud"},
+                {"type": "CloudScript", "speed": 10}]}]}})
 
 
 if __name__ == "__main__":

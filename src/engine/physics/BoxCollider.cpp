@@ -1,6 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 #include <limits>
 
@@ -53,6 +54,13 @@ void BoxCollider::ReadFields(FieldReader& fields)
     Collider::ReadFields(fields);
     fields.Read("center", center);
     fields.Read("size", size);
+}
+
+void BoxCollider::WriteFields(FieldWriter& fields) const
+{
+    Collider::WriteFields(fields);
+    fields.Write("center", center);
+    fields.Write("size", size);
 }
 
 bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class FieldWriter;
+
 // A box of size about center (in the node's space), turned and scaled with the node.
 class BoxCollider final : public Collider {
 public:
@@ -17,6 +19,7 @@ public:
     Bounds WorldBounds() const override;
     Volume WorldVolume() const override;
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     bool IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const override;

@@ -1,6 +1,7 @@
 #include "engine/physics/CapsuleCollider.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,15 @@ void CapsuleCollider::ReadFields(FieldReader& fields)
         else
             fields.Report("direction", "expected 0 (x), 1 (y) or 2 (z)");
     }
+}
+
+void CapsuleCollider::WriteFields(FieldWriter& fields) const
+{
+    Collider::WriteFields(fields);
+    fields.Write("center", center);
+    fields.Write("radius", radius);
+    fields.Write("height", height);
+    fields.Write("direction", direction);
 }
 
 bool CapsuleCollider::IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class FieldWriter;
+
 // A capsule about center (in the node's space) whose height, end to end, runs along the local axis
 // direction (0 = x, 1 = y, 2 = z). Its radius scales with the larger of the two other axes.
 class CapsuleCollider final : public Collider {
@@ -21,6 +23,7 @@ public:
     Volume WorldVolume() const override;
     Bounds WorldBounds() const override;
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     bool IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const override;

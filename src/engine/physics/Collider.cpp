@@ -2,6 +2,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/Node.h"
 
 #include <cmath>
@@ -30,6 +31,8 @@ bool Collider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const
 }
 
 void Collider::ReadFields(FieldReader& fields) { fields.Read("isTrigger", isTrigger); }
+
+void Collider::WriteFields(FieldWriter& fields) const { fields.Write("isTrigger", isTrigger); }
 
 Mat4 Collider::WorldMatrix() const { return GetNode().LocalToWorld(); }
 

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class FieldWriter;
+
 // A shape on a scene object that rays hit and trigger volumes detect, on its object's layer, placed by
 // its node's transform. It takes part in physics while it is active and enabled.
 class Collider : public Component {
@@ -37,6 +39,7 @@ public:
     virtual Volume WorldVolume() const = 0;
 
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     Collider() = default;

@@ -2,6 +2,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 namespace engine {
 
@@ -20,6 +21,8 @@ bool MeshCollider::SetMesh(const Mesh& mesh) { return SetMesh(mesh.Positions(), 
 void MeshCollider::ReadFields(FieldReader& fields)
 {
     Collider::ReadFields(fields);
+    if (fields.ReadShared("mesh", bvh))
+        return;
     std::string path;
     if (!fields.Read("mesh", path))
         return;
@@ -27,6 +30,14 @@ void MeshCollider::ReadFields(FieldReader& fields)
         SetMesh(*mesh);
     else
         fields.Report("mesh", "no mesh '" + path + "'");
+}
+
+void MeshCollider::WriteFields(FieldWriter& fields) const
+{
+    Collider::WriteFields(fields);
+    // The built hierarchy itself: the collider may have been given positions that no mesh holds.
+    if (!bvh.Empty())
+        fields.WriteShared("mesh", bvh);
 }
 
 Bounds MeshCollider::WorldBounds() const

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class FieldWriter;
+
 class Mesh;
 
 // A triangle mesh in the node's space. Rays are taken into that space and tested through a
@@ -29,6 +31,7 @@ public:
     Volume WorldVolume() const override;
     // "mesh": a mesh resource path.
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     bool IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const override;

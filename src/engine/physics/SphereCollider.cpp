@@ -1,6 +1,7 @@
 #include "engine/physics/SphereCollider.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -33,6 +34,13 @@ void SphereCollider::ReadFields(FieldReader& fields)
     Collider::ReadFields(fields);
     fields.Read("center", center);
     fields.Read("radius", radius);
+}
+
+void SphereCollider::WriteFields(FieldWriter& fields) const
+{
+    Collider::WriteFields(fields);
+    fields.Write("center", center);
+    fields.Write("radius", radius);
 }
 
 bool SphereCollider::IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class FieldWriter;
+
 // A sphere about center (in the node's space). Under non-uniform scale it takes the largest axis.
 class SphereCollider final : public Collider {
 public:
@@ -18,6 +20,7 @@ public:
     Bounds WorldBounds() const override;
     Volume WorldVolume() const override;
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     bool IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const override;

@@ -1,6 +1,7 @@
 #include "engine/render/Light.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 #include <algorithm>
 
@@ -42,6 +43,14 @@ void Light::ReadFields(FieldReader& f)
     f.Read("color", color);
     f.Read("intensity", intensity);
     f.Read("range", range);
+}
+
+void Light::WriteFields(FieldWriter& f) const
+{
+    f.WriteEnum("lightType", type, {{"Directional", Type::Directional}, {"Point", Type::Point}});
+    f.Write("color", color);
+    f.Write("intensity", intensity);
+    f.Write("range", range);
 }
 
 } // namespace engine

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class FieldWriter;
+
 // A light the shaders read: a directional light shines along its node's +z, a point light from its
 // node's position out to its range.
 class Light : public Component {
@@ -28,6 +30,7 @@ public:
 
     // "lightType": "Directional" or "Point" ("type" names the component), "color", "intensity", "range".
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     void OnShown() override;

@@ -1,6 +1,7 @@
 #include "engine/render/LineRenderer.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 #include <algorithm>
 
@@ -61,6 +62,21 @@ void LineRenderer::ReadFields(FieldReader& f)
         SetColor(colour);
     f.Read("startColor", startColor);
     f.Read("endColor", endColor);
+}
+
+void LineRenderer::WriteFields(FieldWriter& f) const
+{
+    Renderer::WriteFields(f);
+    std::vector<float> flat;
+    for (const Vec3 p : points)
+        flat.insert(flat.end(), {p.x, p.y, p.z});
+    f.Write("positions", flat);
+    f.Write("useWorldSpace", useWorldSpace);
+    f.Write("loop", loop);
+    f.Write("startWidth", startWidth);
+    f.Write("endWidth", endWidth);
+    f.Write("startColor", startColor);
+    f.Write("endColor", endColor);
 }
 
 } // namespace engine

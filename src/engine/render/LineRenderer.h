@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class FieldWriter;
+
 // A polyline drawn as a camera-facing ribbon through its points, which can be appended one at a time.
 // Width and colour run from the first point to the last.
 class LineRenderer : public Renderer {
@@ -40,6 +42,7 @@ public:
     // The renderer's fields plus "positions": [x, y, z, ...], "useWorldSpace", "loop", "width",
     // "startWidth", "endWidth", "color", "startColor", "endColor".
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 private:
     std::vector<Vec3> points;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/NoThrow.h"
+#include "engine/render/MeshFile.h"
 #include "engine/scene/Resources.h"
 
 #include <algorithm>
@@ -130,7 +131,9 @@ std::shared_ptr<Mesh> Mesh::Load(std::string_view path)
     if (const auto it = Cache().find(key); it != Cache().end())
         return it->second;
     const auto text = Resources::LoadText(path);
-    auto mesh = text ? Parse(*text, LastPart(path)) : nullptr;
+    std::shared_ptr<Mesh> mesh;
+    if (text)
+        mesh = MeshFile::IsMeshFile(*text) ? MeshFile::Read(*text, std::string(path)) : Parse(*text, LastPart(path));
     if (mesh)
         Cache().emplace(key, mesh);
     return mesh;
@@ -205,6 +208,8 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string meshName)
 }
 
 void Mesh::Reset() { Cache().clear(); }
+
+bool Mesh::Save(const std::filesystem::path& path) const { return MeshFile::Save(*this, path); }
 
 void Mesh::Clear()
 {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,11 +37,13 @@ public:
     Mesh(const Mesh&) = default;
     Mesh& operator=(const Mesh&) = default;
 
-    // A mesh file from content (format in docs/RENDERING.md), parsed once and shared; null with a
-    // logged error when missing or malformed.
+    // A mesh file from content, JSON or binary (`MeshFile`; formats in docs/RENDERING.md), parsed once
+    // and shared; null with a logged error when missing or malformed.
     static std::shared_ptr<Mesh> Load(std::string_view path);
     static std::shared_ptr<Mesh> Parse(std::string_view json, std::string name);
     static void Reset();
+    // Writes the binary mesh file; false, with a logged warning naming the path, when it cannot.
+    bool Save(const std::filesystem::path& path) const;
 
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }

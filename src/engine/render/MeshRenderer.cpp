@@ -2,6 +2,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 namespace engine {
 
@@ -16,8 +17,15 @@ void MeshRenderer::ReadFields(FieldReader& f)
 {
     Renderer::ReadFields(f);
     std::string path;
-    if (f.Read("mesh", path))
+    if (!f.ReadShared("mesh", mesh) && f.Read("mesh", path))
         mesh = Mesh::Load(path);
+}
+
+void MeshRenderer::WriteFields(FieldWriter& f) const
+{
+    Renderer::WriteFields(f);
+    if (mesh)
+        f.WriteShared("mesh", mesh);
 }
 
 } // namespace engine

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class FieldWriter;
+
 class Mesh;
 
 // Draws a mesh, usually shared with other renderers, with one material per submesh.
@@ -19,6 +21,7 @@ public:
 
     // The renderer's fields plus "mesh": a mesh path.
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 private:
     std::shared_ptr<Mesh> mesh;

@@ -9,6 +9,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/Layers.h"
 
 
@@ -82,7 +83,9 @@ void Renderer::ReadFields(FieldReader& f)
     if (f.Read("material", path))
         SetSharedMaterial(Material::Load(path));
     std::vector<std::string> paths;
-    if (f.Read("materials", paths)) {
+    if (std::vector<std::shared_ptr<Material>> shared; f.ReadShared("materials", shared)) {
+        SetSharedMaterials(std::move(shared));
+    } else if (f.Read("materials", paths)) {
         std::vector<std::shared_ptr<Material>> list;
         for (const auto& p : paths)
             list.push_back(Material::Load(p));
@@ -90,6 +93,14 @@ void Renderer::ReadFields(FieldReader& f)
     }
     f.Read("drawing", drawing);
     f.Read("sortingOrder", sortingOrder);
+}
+
+void Renderer::WriteFields(FieldWriter& f) const
+{
+    // The slots as they are, a renderer's own copies included (the copy makes its own on first ask).
+    f.WriteShared("materials", materials);
+    f.Write("drawing", drawing);
+    f.Write("sortingOrder", sortingOrder);
 }
 
 void RegisterRenderComponents()

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class FieldWriter;
+
 class Camera;
 class Material;
 
@@ -41,6 +43,7 @@ public:
 
     // "material": path, "materials": [paths], "drawing": bool, "sortingOrder": int.
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     Renderer() = default;

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 namespace engine {
 
@@ -91,10 +92,19 @@ void SkinnedMeshRenderer::ReadFields(FieldReader& f)
 {
     Renderer::ReadFields(f);
     std::string path;
-    if (f.Read("mesh", path))
+    if (!f.ReadShared("mesh", mesh) && f.Read("mesh", path))
         mesh = Mesh::Load(path);
     f.Read("rootBone", rootBonePath);
     f.Read("bones", bonePaths);
+}
+
+void SkinnedMeshRenderer::WriteFields(FieldWriter& f) const
+{
+    Renderer::WriteFields(f);
+    if (mesh)
+        f.WriteShared("mesh", mesh);
+    f.Write("rootBone", rootBonePath);
+    f.Write("bones", bonePaths);
 }
 
 void SkinnedMeshRenderer::OnCreate()

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class FieldWriter;
+
 class Mesh;
 class Node;
 
@@ -43,6 +45,7 @@ public:
 
     // The renderer's fields plus "mesh": a mesh path, "rootBone": a bone path, "bones": [bone paths].
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     void OnCreate() override;

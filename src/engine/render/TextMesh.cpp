@@ -1,6 +1,7 @@
 #include "engine/render/TextMesh.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 #include <algorithm>
 
@@ -47,6 +48,22 @@ void TextMesh::ReadFields(FieldReader& f)
             {"MiddleLeft", Anchor::MiddleLeft}, {"MiddleCenter", Anchor::MiddleCenter}, {"MiddleRight", Anchor::MiddleRight},
             {"LowerLeft", Anchor::LowerLeft}, {"LowerCenter", Anchor::LowerCenter}, {"LowerRight", Anchor::LowerRight}});
     f.ReadEnum("alignment", alignment,
+        {{"Left", Alignment::Left}, {"Center", Alignment::Center}, {"Right", Alignment::Right}});
+}
+
+void TextMesh::WriteFields(FieldWriter& f) const
+{
+    Renderer::WriteFields(f);
+    f.Write("text", text);
+    f.Write("fontSize", fontSize);
+    f.Write("characterSize", characterSize);
+    f.Write("lineSpacing", lineSpacing);
+    f.Write("color", color);
+    f.WriteEnum("anchor", anchor,
+        {{"UpperLeft", Anchor::UpperLeft}, {"UpperCenter", Anchor::UpperCenter}, {"UpperRight", Anchor::UpperRight},
+            {"MiddleLeft", Anchor::MiddleLeft}, {"MiddleCenter", Anchor::MiddleCenter}, {"MiddleRight", Anchor::MiddleRight},
+            {"LowerLeft", Anchor::LowerLeft}, {"LowerCenter", Anchor::LowerCenter}, {"LowerRight", Anchor::LowerRight}});
+    f.WriteEnum("alignment", alignment,
         {{"Left", Alignment::Left}, {"Center", Alignment::Center}, {"Right", Alignment::Right}});
 }
 

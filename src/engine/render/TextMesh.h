@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class FieldWriter;
+
 // Text drawn in the scene as a flat block in the node's xy plane. The widget toolkit owns the real
 // font, so the block is measured here by a fixed advance: each line is CharacterSize x FontSize / 10
 // world units high and each character half as wide.
@@ -44,6 +46,7 @@ public:
     // The renderer's fields plus "text", "fontSize", "characterSize", "lineSpacing", "color",
     // "anchor" (e.g. "MiddleCenter"), "alignment" ("Left", "Center", "Right").
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 private:
     std::string text;

@@ -14,6 +14,8 @@ const std::string& Component::Name() const { return object->Name(); }
 
 void Component::ReadFields(FieldReader&) {}
 
+void Component::WriteFields(FieldWriter&) const {}
+
 void Component::SetEnabled(bool value)
 {
     if (enabled == value)

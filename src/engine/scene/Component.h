@@ -9,6 +9,7 @@
 namespace engine {
 
 class FieldReader;
+class FieldWriter;
 class Node;
 class SceneObject;
 
@@ -42,6 +43,9 @@ public:
 
     // The scene-set fields, read from content when the component is built from a file.
     virtual void ReadFields(FieldReader& fields);
+    // The same fields from the live component, for a copy of its object (ObjectCopy): every key
+    // ReadFields reads, written as it reads them. A type without scene-set fields writes nothing.
+    virtual void WriteFields(FieldWriter& fields) const;
 
 protected:
     Component() = default;

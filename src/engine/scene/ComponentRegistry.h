@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 
 namespace engine {
 
@@ -17,11 +18,13 @@ public:
     template <class T>
     static void Register(std::string name)
     {
-        Add(std::move(name), [] { return std::make_unique<T>(); });
+        Add(std::move(name), typeid(T), [] { return std::make_unique<T>(); });
     }
-    static void Add(std::string name, Factory factory);
+    static void Add(std::string name, std::type_index type, Factory factory);
     static std::unique_ptr<Component> Make(std::string_view name);
     static bool Has(std::string_view name);
+    // The name a component's exact type is registered under; empty when it is not registered.
+    static std::string_view NameOf(const Component& component);
     static void Reset();
 };
 

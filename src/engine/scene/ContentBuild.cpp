@@ -14,6 +14,7 @@
 #include "engine/scene/Template.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include <nlohmann/json.hpp>
 
@@ -214,6 +215,11 @@ SceneObject* ContentBuild::Resolve(const Reference& r) const
 {
     if (r.path == ".")
         return r.self;
+    if (size_t index = 0; !links.empty() && r.path.size() > 1 && r.path[0] == '#') {
+        const char* end = r.path.data() + r.path.size();
+        if (std::from_chars(r.path.data() + 1, end, index).ptr == end)
+            return index < links.size() ? links[index].Get() : nullptr;
+    }
     if (!r.path.empty() && r.path.front() == '/') {
         const std::string rest = r.path.substr(1);
         const size_t slash = rest.find('/');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Handle.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +48,8 @@ public:
     const std::vector<std::string>& TemplateChain() const { return chain; }
 
     void Error(const std::string& where, const std::string& problem);
+    // Objects that references written "#n" name, by n (a copy's re-pointed references).
+    void LinkObjects(std::vector<Handle<SceneObject>> objects) { links = std::move(objects); }
     void AddReference(SceneObject& self, std::string path, std::string where, std::function<bool(SceneObject&)> bind);
 
 private:
@@ -72,6 +76,7 @@ private:
     std::vector<SceneObject*> roots;
     bool finished = false;
     std::vector<Reference> references;
+    std::vector<Handle<SceneObject>> links;
     int errors = 0;
 };
 

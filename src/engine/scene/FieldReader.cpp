@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <charconv>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +57,21 @@ const json* FieldReader::Find(std::string_view key)
         return nullptr;
     used.emplace(key);
     return &*it;
+}
+
+const std::any* FieldReader::SharedValue(std::string_view key) const
+{
+    if (!shared || !fields.is_object())
+        return nullptr;
+    const auto it = fields.find(key);
+    if (it == fields.end() || !it->is_string())
+        return nullptr;
+    const std::string& token = it->get_ref<const std::string&>();
+    size_t index = 0;
+    const char* end = token.data() + token.size();
+    if (token.size() < 2 || token[0] != '#' || std::from_chars(token.data() + 1, end, index).ptr != end)
+        return nullptr;
+    return index < shared->size() ? &(*shared)[index] : nullptr;
 }
 
 void FieldReader::Report(std::string_view key, std::string_view problem) const
@@ -231,6 +247,7 @@ bool FieldReader::ReadObject(std::string_view key, const std::function<void(Fiel
         return false;
     }
     FieldReader nested(*v, where + "." + std::string(key), build, self);
+    nested.ShareValues(shared);
     read(nested);
     nested.ReportUnknown({});
     return true;
@@ -247,6 +264,7 @@ bool FieldReader::ReadList(std::string_view key, const std::function<void(FieldR
     }
     for (size_t i = 0; i < v->size(); ++i) {
         FieldReader nested((*v)[i], where + "." + std::string(key) + "[" + std::to_string(i) + "]", build, self);
+        nested.ShareValues(shared);
         readEach(nested);
         nested.ReportUnknown({});
     }

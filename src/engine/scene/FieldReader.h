@@ -3,6 +3,7 @@
 #include "engine/base/Handle.h"
 #include "engine/base/Math.h"
 
+#include <any>
 #include <functional>
 #include <set>
 #include <string>
@@ -87,6 +88,22 @@ public:
             });
     }
 
+    // A value a copy shares with its original (FieldWriter::WriteShared): true, with out set, when the
+    // key holds one of type T; otherwise false and the key is left for the Read of a content file.
+    template <class T>
+    bool ReadShared(std::string_view key, T& out)
+    {
+        const std::any* value = SharedValue(key);
+        const T* typed = value ? std::any_cast<T>(value) : nullptr;
+        if (!typed)
+            return false;
+        out = *typed;
+        used.emplace(key);
+        return true;
+    }
+    // The values of a copy's FieldWriter::SharedValues; they must outlive the reader.
+    void ShareValues(const std::vector<std::any>* values) { shared = values; }
+
     void Report(std::string_view key, std::string_view problem) const;
     // Reports keys that were never asked for.
     void ReportUnknown(const std::set<std::string>& ignored) const;
@@ -96,6 +113,7 @@ private:
     template <class T>
     static T* FirstOf(SceneObject& o);
     const nlohmann::json* Find(std::string_view key);
+    const std::any* SharedValue(std::string_view key) const;
     void RefComponent(std::string_view key, std::function<bool(SceneObject&)> bind);
     void RefList(std::string_view key, const std::function<void(size_t)>& resize,
         std::function<bool(size_t, SceneObject&)> bind);
@@ -104,6 +122,7 @@ private:
     std::string where;
     ContentBuild* build;
     SceneObject* self;
+    const std::vector<std::any>* shared = nullptr;
     std::set<std::string, std::less<>> used;
 };
 

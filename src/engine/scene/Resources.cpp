@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/scene/ObjectCopy.h"
 #include "engine/scene/Template.h"
 
 namespace engine {
@@ -69,6 +70,11 @@ SceneObject* Resources::Instantiate(std::string_view templatePath, Node* parent)
 {
     const Template* source = Template::Load(templatePath);
     return source ? source->Instantiate(parent) : nullptr;
+}
+
+SceneObject* Resources::Instantiate(const SceneObject& original, Node* parent)
+{
+    return ObjectCopy::Instantiate(original, parent);
 }
 
 void Resources::Reset() { SetContentRoot(GLOBETRAIL_CONTENT_DIR); }

@@ -28,6 +28,8 @@ public:
     // A template instantiated under parent (a root of the active scene when null). Null, with a
     // logged warning, when the template is missing or bad.
     static SceneObject* Instantiate(std::string_view templatePath, Node* parent = nullptr);
+    // A copy of a live object tree under parent (ObjectCopy): references inside it re-pointed, others kept.
+    static SceneObject* Instantiate(const SceneObject& original, Node* parent = nullptr);
     static void Reset();
 };
 
