@@ -20,6 +20,10 @@
 #include "globe/BezierSpline.h"
 #include "globe/CameraController.h"
 #include "globe/CameraFollowController.h"
+#include "globe/Cessna.h"
+#include "globe/CloudController.h"
+#include "globe/CloudDissolver.h"
+#include "globe/CloudScript.h"
 #include "globe/ContinentMesh.h"
 #include "globe/DecalManager.h"
 #include "globe/EarthDecal.h"
@@ -27,6 +31,12 @@
 #include "globe/Globe.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
+#include "globe/PlaneCloudPoofer.h"
+#include "globe/PropsController.h"
+#include "globe/PropsMerger.h"
+#include "globe/PropsPlacer.h"
+#include "globe/RenderStaticObjects.h"
+#include "globe/SeaAnimals.h"
 #include "globe/PoofController.h"
 #include "globe/PuffCloud.h"
 #include "globe/PuffManager.h"
@@ -36,6 +46,7 @@
 #include "globe/Sound.h"
 #include "globe/SoundManager.h"
 #include "globe/SoundManagerHooks.h"
+#include "globe/TemplateSpawner.h"
 #include "globe/SkyObjectMover.h"
 #include "globe/SunControl.h"
 #include "globe/ThemeController.h"
@@ -46,6 +57,7 @@
 
 #include "core/CameraHooks.h"
 #include "core/GameState.h"
+#include "core/GameState_Load.h"
 #include "core/GameState_Save.h"
 #include "core/GlobeHooks.h"
 #include "core/Hook.h"
@@ -121,6 +133,11 @@ void CopySolarLongitude(SaveFile&)
         GameState::solarLongitude = CameraController::instance->solarLongitude;
 }
 
+void ReadCloudBowls(const SaveFile& load, GameState_Load::Context& context)
+{
+    CloudController::LoadFromSaveGame(load, context.secondsAway);
+}
+
 } // namespace
 
 void RegisterGlobeComponents()
@@ -129,6 +146,10 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<BezierSpline>("BezierSpline");
     engine::ComponentRegistry::Register<CameraController>("CameraController");
     engine::ComponentRegistry::Register<CameraFollowController>("CameraFollowController");
+    engine::ComponentRegistry::Register<Cessna>("Cessna");
+    engine::ComponentRegistry::Register<CloudController>("CloudController");
+    engine::ComponentRegistry::Register<CloudDissolver>("CloudDissolver");
+    engine::ComponentRegistry::Register<CloudScript>("CloudScript");
     engine::ComponentRegistry::Register<ContinentMesh>("ContinentMesh");
     engine::ComponentRegistry::Register<DecalManager>("DecalManager");
     engine::ComponentRegistry::Register<EarthDecal>("EarthDecal");
@@ -136,15 +157,23 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<Globe>("Globe");
     engine::ComponentRegistry::Register<GlobeInteraction>("GlobeInteraction");
     engine::ComponentRegistry::Register<InputController>("InputController");
+    engine::ComponentRegistry::Register<PlaneCloudPoofer>("PlaneCloudPoofer");
+    engine::ComponentRegistry::Register<PropsController>("PropsController");
+    engine::ComponentRegistry::Register<PropsMerger>("PropsMerger");
+    engine::ComponentRegistry::Register<PropsPlacer>("PropsPlacer");
+    engine::ComponentRegistry::Register<RenderStaticObjects>("RenderStaticObjects");
+    engine::ComponentRegistry::Register<SeaAnimals>("SeaAnimals");
     engine::ComponentRegistry::Register<PoofController>("PoofController");
     engine::ComponentRegistry::Register<PuffCloud>("PuffCloud");
     engine::ComponentRegistry::Register<PuffManager>("PuffManager");
     engine::ComponentRegistry::Register<LenseFlares>("LenseFlares");
     engine::ComponentRegistry::Register<Shoreline>("Shoreline");
     engine::ComponentRegistry::Register<ShorelinePoint>("ShorelinePoint");
+    engine::ComponentRegistry::Register<SimpleDestroy>("SimpleDestroy");
     engine::ComponentRegistry::Register<Sound>("Sound");
     engine::ComponentRegistry::Register<SkyObjectMover>("SkyObjectMover");
     engine::ComponentRegistry::Register<SoundManager>("SoundManager");
+    engine::ComponentRegistry::Register<TemplateSpawner>("TemplateSpawner");
     engine::ComponentRegistry::Register<SunControl>("SunControl");
     engine::ComponentRegistry::Register<ThemeController>("ThemeController");
     engine::ComponentRegistry::Register<AnimUI>("AnimUI");
@@ -155,7 +184,6 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<MultiLerp>("MultiLerp");
     engine::ComponentRegistry::Register<RotateScript>("RotateScript");
     engine::ComponentRegistry::Register<RotateSimple>("RotateSimple");
-    engine::ComponentRegistry::Register<SimpleDestroy>("SimpleDestroy");
     engine::ComponentRegistry::Register<UISpriteColorWrapper>("UISpriteColorWrapper");
     engine::ComponentRegistry::Register<UiPeepHole>("UiPeepHole");
     engine::ComponentRegistry::Register<Zoom>("Zoom");
@@ -170,6 +198,8 @@ void RegisterGlobeComponents()
     Hook<GlobeHooks>::Set(&globeScene);
     Hook<SoundHooks>::Set(&sound);
     GameState_Save::SetFamilyWriter(GameState_Save::Family::SolarLongitude, &CopySolarLongitude);
+    GameState_Save::SetFamilyWriter(GameState_Save::Family::CloudBowls, &CloudController::SaveToSaveGame);
+    GameState_Load::SetStepReader(GameState_Load::Step::CloudBowls, &ReadCloudBowls);
 }
 
 } // namespace game

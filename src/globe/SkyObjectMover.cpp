@@ -17,7 +17,8 @@ void SkyObjectMover::ReadFields(engine::FieldReader& f)
     f.Read("amplitude1", amplitude1);
     f.Read("wavelength2", wavelength2);
     f.Read("amplitude2", amplitude2);
-    f.ReadEnum("type", type, {{"CLOUD", Type::CLOUD}, {"BIRD", Type::BIRD}, {"PLANE", Type::PLANE}});
+    // "type" names the component in content, so the mover's kind has a key of its own.
+    f.ReadEnum("moverType", type, {{"CLOUD", Type::CLOUD}, {"BIRD", Type::BIRD}, {"PLANE", Type::PLANE}});
     f.Read("speed", speed);
 }
 

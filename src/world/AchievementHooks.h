@@ -12,6 +12,8 @@ public:
 
     // Marks the named achievement accomplished; nothing when it already is or there is none.
     virtual void MarkAsAccomplished(std::string_view name) = 0;
+    // Grants every achievement whose goal the game state now meets, after a statistic they watch changed.
+    virtual void CheckAchievements() = 0;
 };
 
 } // namespace game

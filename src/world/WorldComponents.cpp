@@ -28,6 +28,7 @@
 #include "world/RegionLock.h"
 #include "world/RegionUnlockHooks.h"
 #include "world/SightController.h"
+#include "world/SkyPrizeHooks.h"
 #include "world/SpeechBubbleHooks.h"
 #include "world/StarHooks.h"
 #include "world/SunHooks.h"
@@ -55,7 +56,7 @@ namespace {
 
 using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheetHooks, TravelBoardHooks, ItemHooks,
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
-    RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, StarHooks>;
+    RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks>;
 
 class World final : public WorldHooks {
 public:

@@ -49,6 +49,7 @@ void ResetStatics()
 class Achievements final : public AchievementHooks {
 public:
     void MarkAsAccomplished(std::string_view name) override { marked.emplace_back(name); }
+    void CheckAchievements() override {}
     std::vector<std::string> marked;
 };
 
