@@ -211,30 +211,36 @@ bool ParticleSystem::IsAlive(bool withChildren) const
     return false;
 }
 
-ParticleSystem::Particle ParticleSystem::Spawn() const
+ParticleSystem::Particle ParticleSystem::Spawn(const EmitParams& params) const
 {
-    Vec3 position(0);
-    Vec3 direction(0, 0, 1);
-    if (settings.shape == Shape::Sphere) {
-        const Vec3 inside = Random::InsideUnitSphere();
-        position = inside * settings.shapeRadius;
-        direction = math::Length(inside) > math::Epsilon ? math::Normalized(inside) : Random::OnUnitSphere();
-    } else {
-        const Vec2 disc = Random::InsideUnitCircle();
-        const float spread = std::tan(math::Radians(settings.shapeAngle));
-        position = Vec3(disc * settings.shapeRadius, 0);
-        direction = math::Normalized(Vec3(disc.x * spread, disc.y * spread, 1));
-    }
     Particle particle;
-    particle.velocity = direction * settings.startSpeed.Draw();
-    particle.size = settings.startSize.Draw();
-    particle.color = settings.startColor.Draw();
-    particle.lifetime = particle.remaining = settings.startLifetime.Draw();
-    if (settings.simulationSpace == Space::World) {
-        position = GetNode().TransformPoint(position);
-        particle.velocity = GetNode().TransformDirection(particle.velocity);
+    // Only what the caller leaves open is drawn: a puff of given start values costs no shape draw.
+    if (!params.position || !params.velocity) {
+        Vec3 position(0);
+        Vec3 direction(0, 0, 1);
+        if (settings.shape == Shape::Sphere) {
+            const Vec3 inside = Random::InsideUnitSphere();
+            position = inside * settings.shapeRadius;
+            direction = math::Length(inside) > math::Epsilon ? math::Normalized(inside) : Random::OnUnitSphere();
+        } else {
+            const Vec2 disc = Random::InsideUnitCircle();
+            const float spread = std::tan(math::Radians(settings.shapeAngle));
+            position = Vec3(disc * settings.shapeRadius, 0);
+            direction = math::Normalized(Vec3(disc.x * spread, disc.y * spread, 1));
+        }
+        Vec3 velocity = direction * settings.startSpeed.Draw();
+        if (settings.simulationSpace == Space::World) {
+            position = GetNode().TransformPoint(position);
+            velocity = GetNode().TransformDirection(velocity);
+        }
+        particle.position = position;
+        particle.velocity = velocity;
     }
-    particle.position = position;
+    particle.position = params.position.value_or(particle.position);
+    particle.velocity = params.velocity.value_or(particle.velocity);
+    particle.size = params.size ? *params.size : settings.startSize.Draw();
+    particle.color = params.color ? *params.color : settings.startColor.Draw();
+    particle.lifetime = particle.remaining = params.lifetime ? *params.lifetime : settings.startLifetime.Draw();
     return particle;
 }
 
@@ -243,16 +249,8 @@ void ParticleSystem::Emit(int count) { Emit(EmitParams {}, count); }
 void ParticleSystem::Emit(const EmitParams& params, int count)
 {
     const int limit = std::min(settings.maxParticles, MaxParticles);
-    for (int i = 0; i < count && int(particles.size()) < limit; ++i) {
-        Particle particle = Spawn();
-        particle.position = params.position.value_or(particle.position);
-        particle.velocity = params.velocity.value_or(particle.velocity);
-        particle.size = params.size.value_or(particle.size);
-        particle.color = params.color.value_or(particle.color);
-        if (params.lifetime)
-            particle.lifetime = particle.remaining = *params.lifetime;
-        particles.push_back(particle);
-    }
+    for (int i = 0; i < count && int(particles.size()) < limit; ++i)
+        particles.push_back(Spawn(params));
 }
 
 void ParticleSystem::Simulate(float deltaTime)

@@ -142,7 +142,7 @@ private:
     void Simulate(float deltaTime);
     void EmitOverTime(float deltaTime);
     void EmitBursts(float from, float to);
-    Particle Spawn() const;
+    Particle Spawn(const EmitParams& params) const;
     static void Bound(Settings& value, const std::string& where);
 
     Settings settings;
