@@ -6,16 +6,22 @@
 #include "globe/GUITargetLerp.h"
 #include "globe/MiniTween.h"
 #include "globe/MultiLerp.h"
+#include "globe/Rotate.h"
 #include "globe/RotateScript.h"
 #include "globe/RotateSimple.h"
 #include "globe/SimpleDestroy.h"
+#include "globe/TweenController.h"
 #include "globe/UISpriteColorWrapper.h"
 #include "globe/UiPeepHole.h"
 #include "globe/Zoom.h"
 #include "globe/GeoLabel.h"
 #include "globe/GeoSprite.h"
+#include "globe/Line.h"
 #include "globe/LineController.h"
+#include "globe/LineSprite.h"
 #include "globe/Page_FingerTrail.h"
+#include "globe/PhotoBooth.h"
+#include "globe/Snapshot.h"
 #include "globe/AudioManager.h"
 #include "globe/BezierSpline.h"
 #include "globe/CameraController.h"
@@ -182,15 +188,21 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<GUITargetLerp>("GUITargetLerp");
     engine::ComponentRegistry::Register<MiniTween>("MiniTween");
     engine::ComponentRegistry::Register<MultiLerp>("MultiLerp");
+    engine::ComponentRegistry::Register<Rotate>("Rotate");
     engine::ComponentRegistry::Register<RotateScript>("RotateScript");
     engine::ComponentRegistry::Register<RotateSimple>("RotateSimple");
+    engine::ComponentRegistry::Register<TweenController>("TweenController");
     engine::ComponentRegistry::Register<UISpriteColorWrapper>("UISpriteColorWrapper");
     engine::ComponentRegistry::Register<UiPeepHole>("UiPeepHole");
     engine::ComponentRegistry::Register<Zoom>("Zoom");
     engine::ComponentRegistry::Register<GeoLabel>("GeoLabel");
     engine::ComponentRegistry::Register<GeoSprite>("GeoSprite");
+    engine::ComponentRegistry::Register<Line>("Line");
     engine::ComponentRegistry::Register<LineController>("LineController");
+    engine::ComponentRegistry::Register<LineSprite>("LineSprite");
     engine::ComponentRegistry::Register<Page_FingerTrail>("Page_FingerTrail");
+    engine::ComponentRegistry::Register<PhotoBooth>("PhotoBooth");
+    engine::ComponentRegistry::Register<Snapshot>("Snapshot");
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
     Hook<EffectHooks>::Set(&effects);

@@ -4,13 +4,15 @@
 
 #include "engine/render/Material.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
 
 namespace game {
 
 void UiPeepHole::ReadFields(engine::FieldReader& fields)
 {
-    mat = Utils::ReadMaterial(fields, "mat");
+    if (!fields.ReadShared("mat", mat))
+        mat = Utils::ReadMaterial(fields, "mat");
     fields.Read("color", color);
     fields.Read("ringColor", ringColor);
     fields.Read("holeColor", holeColor);
@@ -18,6 +20,19 @@ void UiPeepHole::ReadFields(engine::FieldReader& fields)
     fields.Read("holeRadius", holeRadius);
     fields.Read("ringWidth", ringWidth);
     fields.Read("transitionWidth", transitionWidth);
+}
+
+void UiPeepHole::WriteFields(engine::FieldWriter& fields) const
+{
+    if (mat)
+        fields.WriteShared("mat", mat);
+    fields.Write("color", color);
+    fields.Write("ringColor", ringColor);
+    fields.Write("holeColor", holeColor);
+    fields.Write("holePos", holePos);
+    fields.Write("holeRadius", holeRadius);
+    fields.Write("ringWidth", ringWidth);
+    fields.Write("transitionWidth", transitionWidth);
 }
 
 void UiPeepHole::Tick()

@@ -25,6 +25,7 @@ public:
     float transitionWidth = 1;
 
     void ReadFields(engine::FieldReader& fields) override;
+    void WriteFields(engine::FieldWriter& fields) const override;
 
 protected:
     void Tick() override;

@@ -3,6 +3,7 @@
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -16,6 +17,15 @@ void Zoom::ReadFields(engine::FieldReader& fields)
     fields.Read("min", min);
     fields.Read("max", max);
     fields.Read("zdistance", zdistance);
+}
+
+void Zoom::WriteFields(engine::FieldWriter& fields) const
+{
+    fields.Write("sensitivityDistance", sensitivityDistance);
+    fields.Write("damping", damping);
+    fields.Write("min", min);
+    fields.Write("max", max);
+    fields.Write("zdistance", zdistance);
 }
 
 void Zoom::OnBegin() { distance = GetNode().LocalPosition().z; }

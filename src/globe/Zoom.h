@@ -16,6 +16,7 @@ public:
     engine::Vec3 zdistance {0, 0, 0};
 
     void ReadFields(engine::FieldReader& fields) override;
+    void WriteFields(engine::FieldWriter& fields) const override;
 
 protected:
     void OnBegin() override;

@@ -18,6 +18,8 @@ public:
     virtual City* CityDeparture() = 0;
     // Hides the ticket's buy button.
     virtual void HideBuyButton() = 0;
+    // The board's centre button, which shows the avatar, is on screen.
+    virtual bool IsCenterButtonShown() = 0;
 };
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "world/AchievementHooks.h"
 #include "world/AvatarHooks.h"
+#include "world/BoothCharacterHooks.h"
 #include "world/CameraFlightHooks.h"
 #include "world/City.h"
 #include "world/CityController.h"
@@ -12,6 +13,7 @@
 #include "world/CutSceneHooks.h"
 #include "world/EffectHooks.h"
 #include "world/FuseHooks.h"
+#include "world/GameEntryHooks.h"
 #include "world/GeoManager.h"
 #include "world/GeoPlacement.h"
 #include "world/GeoSurface.h"
@@ -56,7 +58,8 @@ namespace {
 
 using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheetHooks, TravelBoardHooks, ItemHooks,
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
-    RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks>;
+    RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks, GameEntryHooks,
+    BoothCharacterHooks>;
 
 class World final : public WorldHooks {
 public:

@@ -2,14 +2,18 @@
 #include "globe/GeoSprite.h"
 #include "globe/GlobeComponents.h"
 #include "globe/GlobeInteraction.h"
+#include "globe/LineController.h"
+#include "globe/LineSprite.h"
 
 #include "TestRuntime.h"
 
 #include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiTexture.h"
 
@@ -118,4 +122,43 @@ TEST_F(GeoPinned, ASpriteMovesWhenItsPlaceTextChanges)
     EXPECT_GT(pin.GetNode().Position().x, before + 50);
     EXPECT_FLOAT_EQ(sprite.GetGeoPos().longitude, 20);
     EXPECT_FLOAT_EQ(pin.GetNode().Position().z, 0);
+}
+
+TEST_F(GeoPinned, ALineSpriteSpansItsScreenPointsInInterfaceUnits)
+{
+    auto& bar = engine::SceneObject::Create("Bar", &ui->GetNode());
+    bar.GetNode().SetLocalScale(Vec3(3));
+    auto& sprite = bar.AddComponent<engine::Sprite>();
+    bar.AddComponent<LineSprite>().SetEndpoints(Vec2(960, 540), Vec2(1068, 648), 6);
+    const float perPixel = 1536.0f / 1080;
+    const Vec3 at = bar.GetNode().Position();
+    EXPECT_NEAR(at.x, 54 * perPixel, 1e-3f);
+    EXPECT_NEAR(at.y, 54 * perPixel, 1e-3f);
+    EXPECT_FLOAT_EQ(at.z, 0);
+    EXPECT_NEAR(sprite.Width(), 108 * std::sqrt(2.0f) * perPixel, 1e-3f);
+    EXPECT_FLOAT_EQ(sprite.Height(), 6);
+    EXPECT_LT(engine::math::Angle(bar.GetNode().Rotation(), engine::math::AngleAxis(45, Vec3(0, 0, 1))), 1e-3f);
+    EXPECT_EQ(bar.GetNode().LocalScale(), Vec3(1));
+}
+
+TEST_F(GeoPinned, ALineOnTheInterfacePlaneKeepsItsLastPointsForAPointLevelWithTheCamera)
+{
+    auto& eye = engine::SceneObject::Create("UI Camera");
+    eye.GetNode().SetPosition(Vec3(0, 0, -10));
+    engine::Camera::SetUi(&eye.AddComponent<engine::Camera>());
+    auto& object = engine::SceneObject::Create("Line");
+    object.GetNode().SetPosition(Vec3(1, 2, -5));
+    auto& line = object.AddComponent<engine::LineRenderer>();
+    auto& controller = object.AddComponent<LineController>();
+    controller.targetPos = Vec3(1, 2, 0);
+    controller.progress = 0.5f;
+    Step();
+    const std::vector<Vec3> drawn = line.Positions();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_LT(engine::math::Length(drawn[0] - Vec3(2, 4, 0)), 1e-4f);
+    EXPECT_LT(engine::math::Length(drawn[1] - Vec3(4.0f / 3, 8.0f / 3, 0)), 1e-4f);
+    controller.targetPos = Vec3(5, 5, -10);
+    controller.progress = 1;
+    Step();
+    EXPECT_EQ(line.Positions(), drawn);
 }

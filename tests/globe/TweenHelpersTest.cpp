@@ -2,6 +2,8 @@
 #include "globe/GlobeComponents.h"
 #include "globe/MiniTween.h"
 #include "globe/MultiLerp.h"
+#include "globe/Rotate.h"
+#include "globe/TweenController.h"
 
 #include "TestRuntime.h"
 
@@ -12,6 +14,8 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationClip.h"
+#include "engine/base/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
 
@@ -166,5 +170,55 @@ TEST_F(TweenHelpers, MultiLerpBlendsTowardLaterTargetsByTheirWeights)
         EXPECT_NEAR(p.x, c.expected.x, 1e-4f) << c.money << " " << c.player;
         EXPECT_NEAR(p.y, c.expected.y, 1e-4f) << c.money << " " << c.player;
         EXPECT_NEAR(p.z, c.expected.z, 1e-4f) << c.money << " " << c.player;
+    }
+}
+
+TEST_F(TweenHelpers, TweenControllerMovesFromBelowItsPlaceToTheOrigin)
+{
+    auto& object = engine::SceneObject::Create("Sign");
+    object.GetNode().SetPosition(Vec3(3, 2, 1));
+    auto& tween = object.AddComponent<TweenController>();
+    tween.fromValue = Vec3(0, -1, 0);
+    tween.easeType = engine::Ease::Linear;
+    Step();
+    engine::Log::Capture log;
+    const engine::Tween started = tween.Play();
+    EXPECT_EQ(started.Id(), tween.id.Id());
+    Step();
+    const Vec3 first = object.GetNode().Position();
+    EXPECT_NEAR(engine::math::Length(first - Vec3(3, 1, 1)), RuntimeSetUp::FrameStep * std::sqrt(11.0f), 1e-3f);
+    Step(30);
+    const Vec3 half = object.GetNode().Position();
+    EXPECT_NEAR(half.y, 0.5f, 0.03f);
+    EXPECT_FALSE(log.Contains("DONE"));
+    Step(31);
+    EXPECT_LT(engine::math::Length(object.GetNode().Position()), 1e-4f);
+    EXPECT_TRUE(log.Contains("DONE"));
+}
+
+TEST_F(TweenHelpers, RotateFollowsTheMouseAboutTheWorldAxesOnlyWhileTheButtonIsHeld)
+{
+    auto& globe = engine::SceneObject::Create("Globe");
+    globe.GetNode().SetRotation(engine::math::Euler(0, 0, 90)); // its own up axis now points along world -x
+    globe.AddComponent<Rotate>();
+    engine::Vec2 mouse(100, 100);
+    engine::Input::FeedMouseMove(mouse);
+    Step();
+    struct Case {
+        bool held;
+        engine::Vec2 move;
+        Vec3 worldTurn; // degrees about the world axes
+    };
+    for (const Case c : {Case {true, {10, 0}, Vec3(0, -10, 0)}, Case {true, {0, 5}, Vec3(5, 0, 0)},
+             Case {false, {30, 30}, Vec3(0)}}) {
+        SCOPED_TRACE(c.held);
+        const Quat before = globe.GetNode().Rotation();
+        mouse += c.move;
+        engine::Input::FeedMouseMove(mouse);
+        engine::Input::FeedMouseButton(0, c.held);
+        Step();
+        const Quat own = before * engine::math::AngleAxis(RuntimeSetUp::FrameStep, Vec3(0, 1, 0));
+        const Quat expected = engine::math::Euler(c.worldTurn) * own;
+        EXPECT_LT(engine::math::Angle(globe.GetNode().Rotation(), expected), 1e-2f);
     }
 }
