@@ -1,6 +1,8 @@
 #include "globe/GlobeComponents.h"
 
 #include "globe/AudioManager.h"
+#include "globe/AutoButton.h"
+#include "globe/AutoLabel.h"
 #include "globe/BezierSpline.h"
 #include "globe/CameraController.h"
 #include "globe/CameraFollowController.h"
@@ -110,6 +112,8 @@ void CopySolarLongitude(SaveFile&)
 void RegisterGlobeComponents()
 {
     engine::ComponentRegistry::Register<AudioManager>("AudioManager");
+    engine::ComponentRegistry::Register<AutoButton>("AutoButton");
+    engine::ComponentRegistry::Register<AutoLabel>("AutoLabel");
     engine::ComponentRegistry::Register<BezierSpline>("BezierSpline");
     engine::ComponentRegistry::Register<CameraController>("CameraController");
     engine::ComponentRegistry::Register<CameraFollowController>("CameraFollowController");
