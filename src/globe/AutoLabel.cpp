@@ -254,8 +254,9 @@ void AutoLabel::Tick()
 void AutoLabel::ShowCurrency(Currency currency) const
 {
     const engine::Node* parent = Object().GetNode().Parent();
-    if (!parent)
+    if (!parent || shownCurrency == currency)
         return;
+    shownCurrency = currency;
     for (size_t i = 0; i < CurrencySprites.size(); ++i)
         if (engine::Node* sprite = Utils::Find(*parent, CurrencySprites[i]))
             sprite->Object().SetActive(i == size_t(currency));

@@ -66,7 +66,11 @@ public:
     void WriteFields(engine::FieldWriter& f) const override;
 
 protected:
-    void OnShown() override { RefreshNow(); }
+    void OnShown() override
+    {
+        shownCurrency.reset();
+        RefreshNow();
+    }
     void Tick() override;
 
 private:
@@ -76,6 +80,9 @@ private:
     void ShowCurrency(Currency currency) const;
     void ShowChildren(bool show) const;
     void Write(const std::string& text) const;
+
+    // The icon last shown, so that a label refreshed every frame searches for its icons only once.
+    mutable std::optional<Currency> shownCurrency;
 };
 
 } // namespace game
