@@ -7,6 +7,7 @@
 #include "core/GiftHooks.h"
 #include "core/GlobeHooks.h"
 #include "core/Hook.h"
+#include "core/InterfaceHelperHooks.h"
 #include "core/LayoutHooks.h"
 #include "core/MigrationHooks.h"
 #include "core/MissionHooks.h"
@@ -25,8 +26,8 @@ namespace game {
 
 namespace {
 
-using All = FaceList<AdHooks, CameraHooks, CharacterHooks, DependencyHooks, GiftHooks, GlobeHooks, LayoutHooks,
-    MigrationHooks, MissionHooks, ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
+using All = FaceList<AdHooks, CameraHooks, CharacterHooks, DependencyHooks, GiftHooks, GlobeHooks,
+    InterfaceHelperHooks, LayoutHooks, MigrationHooks, MissionHooks, ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
 
 struct Lists {
     std::vector<CoreHooks::AddEmptyFn> addEmpty {&All::AddEmpty};
