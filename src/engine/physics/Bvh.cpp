@@ -59,8 +59,12 @@ struct Bvh::Builder {
     int BinOf(uint32_t id, int axis, const Box& centres) const
     {
         const float extent = centres.hi[axis] - centres.lo[axis];
-        const int bin = int((centroids[id][axis] - centres.lo[axis]) * (float(Bins) / extent));
-        return std::clamp(bin, 0, Bins - 1);
+        const float at = (centroids[id][axis] - centres.lo[axis]) * (float(Bins) / extent);
+        // Coordinates near a float's limits overflow the extent to infinity and the product to NaN: those
+        // go to the first bin, as no float outside the int's range may be converted.
+        if (!(at > 0))
+            return 0;
+        return at < float(Bins - 1) ? int(at) : Bins - 1;
     }
 
     Split BestSplit(const Task& task, const Box& centres) const

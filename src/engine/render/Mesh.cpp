@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -54,8 +55,16 @@ std::optional<std::vector<float>> Numbers(
     }
     std::vector<float> values;
     values.reserve(it->size());
-    for (const auto& v : *it)
-        values.push_back(v.get<float>());
+    for (const auto& v : *it) {
+        const double value = v.get<double>();
+        // Beyond a float's range a value becomes infinite, and every sum, bound and normal with it.
+        if (!(std::abs(value) <= double(std::numeric_limits<float>::max()))) {
+            Log::Error(where + ": '" + key + "' holds " + v.dump() + ", beyond the range of a float");
+            ok = false;
+            return std::nullopt;
+        }
+        values.push_back(float(value));
+    }
     return values;
 }
 

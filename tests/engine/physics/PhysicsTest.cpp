@@ -314,6 +314,24 @@ TEST_F(PhysicsWorld, MeshColliderRefusesAnIndexBeyondItsVertices)
     EXPECT_EQ(HitName(Forward), "bad");
 }
 
+TEST_F(PhysicsWorld, MeshColliderSpanningTheFloatRangeStillHits)
+{
+    // The extent of these coordinates overflows a float: the hierarchy's binning must not turn it into
+    // an integer out of range (a sanitizer finding), and the middle triangle must still be found.
+    constexpr float Far = 3e38f;
+    std::vector<Vec3> positions;
+    std::vector<uint32_t> triangles;
+    for (const float x : {-Far, -Far / 2, 0.0f, Far / 2, Far})
+        for (const Vec3 corner : QuadPositions)
+            if (corner.y < 0 || corner.x > 0) {
+                triangles.push_back(uint32_t(positions.size()));
+                positions.push_back(corner + Vec3(x, 0, 0));
+            }
+    auto& collider = Place("wide", Vec3(0, 0, 5)).AddComponent<MeshCollider>();
+    ASSERT_TRUE(collider.SetMesh(positions, triangles));
+    EXPECT_EQ(HitName(Ray(Vec3(0.5f, -0.5f, 0), Vec3(0, 0, 1))), "wide");
+}
+
 namespace {
 
 struct BruteHit {

@@ -176,6 +176,7 @@ TEST_F(RenderModel, HostileMeshFilesAreRangeErrors)
         {"hostile/HugeBone", "bone index 10000000000"},
         {"hostile/WrappingTriangle", "index 4294967296 out of range for 3 vertices"},
         {"hostile/NumberName", "'name' must be a text"},
+        {"hostile/HugePosition", "'positions' holds 1e+93, beyond the range of a float"},
     };
     for (const auto& c : cases) {
         Log::Capture capture;
