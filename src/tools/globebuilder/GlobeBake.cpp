@@ -96,6 +96,19 @@ void Paint(engine::Texture& mask, engine::Texture& heights, engine::Vec2 a, engi
     }
 }
 
+// The snap can turn a coast sliver over, or flatten it: such triangles go.
+void DropFoldedSlivers(engine::Mesh& target)
+{
+    SimpleMesh mesh(target, -1);
+    std::erase_if(mesh.triangles, [&mesh](const SimpleMesh::Triangle& t) {
+        const Vec3 a = mesh.vertices[size_t(t.idx0)].pos;
+        const Vec3 n = engine::math::Cross(mesh.vertices[size_t(t.idx1)].pos - a, mesh.vertices[size_t(t.idx2)].pos - a);
+        return engine::math::Dot(n, a) <= 0;
+    });
+    mesh.RemoveUnusedVertices();
+    mesh.CopyToMesh(target);
+}
+
 std::string FileStem(const std::string& region)
 {
     std::string stem;
@@ -290,6 +303,8 @@ std::shared_ptr<engine::Mesh> GlobeBake::BakeRegion(const std::string& region, c
         engine::Log::Error("GlobeBake: " + region + " has more vertices than a render mesh holds");
         ok = false;
     }
+    if (ok)
+        DropFoldedSlivers(*land.targetMesh);
     auto result = land.targetMesh;
     engine::SceneObject::Destroy(object);
     return ok ? result : nullptr;
