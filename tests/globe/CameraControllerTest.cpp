@@ -547,6 +547,7 @@ protected:
 TEST_F(GlobeScene, TheRigHoldsTheMainCameraAndTheSunStandsOverTheSolarLongitude)
 {
     engine::Log::Capture log;
+    Runtime().Scenes().CreateScene("Main"); // so the globe loads no main scene of its own
     Runtime().Scenes().AddContentSceneToBuild("Globe", "scenes/Globe");
     ASSERT_NE(Runtime().Scenes().LoadScene("Globe"), nullptr);
     Step();
