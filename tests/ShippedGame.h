@@ -19,6 +19,7 @@
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
 #include "globe/SoundManager.h"
+#include "globe/ThemeController.h"
 #include "services/AdController.h"
 #include "services/ServicesComponents.h"
 #include "services/Tolvo.h"
@@ -99,6 +100,7 @@ inline void ResetGameStatics()
     game::Page_Migrate::Reset();
     game::GameSettings::Reset();
     game::CameraController::Reset();
+    game::ThemeController::Reset();
     game::GlobeInteraction::Reset();
     game::InputController::Reset();
     game::SoundManager::Reset();

@@ -1,5 +1,9 @@
 #pragma once
 
+namespace engine {
+class Node;
+}
+
 namespace game {
 
 // What the game state asks of the status bar after each change of coins, gems, tokens, stars or level.
@@ -23,6 +27,10 @@ public:
     // Redraws stars, level and the level's star icons from the game state.
     virtual void RefreshFromGameState() = 0;
     virtual void UpdateLevel() = 0;
+
+    enum class UIElement { COINS, STARS, GEMS, TRUNK };
+    // The bar's node for that counter; null when the bar has none.
+    virtual engine::Node* GetUINode(UIElement element) = 0;
 };
 
 } // namespace game

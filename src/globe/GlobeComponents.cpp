@@ -1,5 +1,21 @@
 #include "globe/GlobeComponents.h"
 
+#include "globe/AnimUI.h"
+#include "globe/AnimatedMaterialColor.h"
+#include "globe/AnimationSequence.h"
+#include "globe/GUITargetLerp.h"
+#include "globe/MiniTween.h"
+#include "globe/MultiLerp.h"
+#include "globe/RotateScript.h"
+#include "globe/RotateSimple.h"
+#include "globe/SimpleDestroy.h"
+#include "globe/UISpriteColorWrapper.h"
+#include "globe/UiPeepHole.h"
+#include "globe/Zoom.h"
+#include "globe/GeoLabel.h"
+#include "globe/GeoSprite.h"
+#include "globe/LineController.h"
+#include "globe/Page_FingerTrail.h"
 #include "globe/AudioManager.h"
 #include "globe/BezierSpline.h"
 #include "globe/CameraController.h"
@@ -11,13 +27,22 @@
 #include "globe/Globe.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
+#include "globe/PoofController.h"
+#include "globe/PuffCloud.h"
+#include "globe/PuffManager.h"
+#include "globe/LenseFlares.h"
 #include "globe/Shoreline.h"
 #include "globe/ShorelinePoint.h"
 #include "globe/Sound.h"
 #include "globe/SoundManager.h"
 #include "globe/SoundManagerHooks.h"
+#include "globe/SkyObjectMover.h"
+#include "globe/SunControl.h"
+#include "globe/ThemeController.h"
 
 #include "world/CameraFlightHooks.h"
+#include "world/EffectHooks.h"
+#include "world/FuseHooks.h"
 
 #include "core/CameraHooks.h"
 #include "core/GameState.h"
@@ -26,7 +51,9 @@
 #include "core/Hook.h"
 #include "core/Interpolate.h"
 
+#include "engine/animation/ParticleSystem.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 
@@ -59,7 +86,30 @@ public:
     }
 };
 
+class Effects final : public EffectHooks {
+public:
+    void PoofCircle(engine::Vec3 position, float size) override { PoofController::AddCirclePoof(position, size, 1); }
+    void CityUnlockFireworks(engine::Vec3 position) override { PoofController::AddCityUnlockFireworks(position); }
+    void PoofRing(const engine::Node& node, float height, float speed, float lifetimeFactor) override
+    {
+        PoofController::AddCirclePoof(node, height, speed, lifetimeFactor);
+    }
+};
+
+// The catalogue's node sits at the world origin, so the fuse's world position is its local one.
+class Fuse final : public FuseHooks {
+public:
+    engine::SceneObject* StartFuse(engine::Vec3 position) override
+    {
+        engine::ParticleSystem* fuse = PoofController::StartFuse(position);
+        return fuse ? &fuse->Object() : nullptr;
+    }
+    void StopFuse(engine::SceneObject&) override { PoofController::StopFuse(); }
+};
+
 GlobeScene globeScene;
+Effects effects;
+Fuse fuse;
 GlobeCamera camera;
 CameraFlight flight;
 SoundManagerHooks sound;
@@ -86,12 +136,37 @@ void RegisterGlobeComponents()
     engine::ComponentRegistry::Register<Globe>("Globe");
     engine::ComponentRegistry::Register<GlobeInteraction>("GlobeInteraction");
     engine::ComponentRegistry::Register<InputController>("InputController");
+    engine::ComponentRegistry::Register<PoofController>("PoofController");
+    engine::ComponentRegistry::Register<PuffCloud>("PuffCloud");
+    engine::ComponentRegistry::Register<PuffManager>("PuffManager");
+    engine::ComponentRegistry::Register<LenseFlares>("LenseFlares");
     engine::ComponentRegistry::Register<Shoreline>("Shoreline");
     engine::ComponentRegistry::Register<ShorelinePoint>("ShorelinePoint");
     engine::ComponentRegistry::Register<Sound>("Sound");
+    engine::ComponentRegistry::Register<SkyObjectMover>("SkyObjectMover");
     engine::ComponentRegistry::Register<SoundManager>("SoundManager");
+    engine::ComponentRegistry::Register<SunControl>("SunControl");
+    engine::ComponentRegistry::Register<ThemeController>("ThemeController");
+    engine::ComponentRegistry::Register<AnimUI>("AnimUI");
+    engine::ComponentRegistry::Register<AnimatedMaterialColor>("AnimatedMaterialColor");
+    engine::ComponentRegistry::Register<AnimationSequence>("AnimationSequence");
+    engine::ComponentRegistry::Register<GUITargetLerp>("GUITargetLerp");
+    engine::ComponentRegistry::Register<MiniTween>("MiniTween");
+    engine::ComponentRegistry::Register<MultiLerp>("MultiLerp");
+    engine::ComponentRegistry::Register<RotateScript>("RotateScript");
+    engine::ComponentRegistry::Register<RotateSimple>("RotateSimple");
+    engine::ComponentRegistry::Register<SimpleDestroy>("SimpleDestroy");
+    engine::ComponentRegistry::Register<UISpriteColorWrapper>("UISpriteColorWrapper");
+    engine::ComponentRegistry::Register<UiPeepHole>("UiPeepHole");
+    engine::ComponentRegistry::Register<Zoom>("Zoom");
+    engine::ComponentRegistry::Register<GeoLabel>("GeoLabel");
+    engine::ComponentRegistry::Register<GeoSprite>("GeoSprite");
+    engine::ComponentRegistry::Register<LineController>("LineController");
+    engine::ComponentRegistry::Register<Page_FingerTrail>("Page_FingerTrail");
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
+    Hook<EffectHooks>::Set(&effects);
+    Hook<FuseHooks>::Set(&fuse);
     Hook<GlobeHooks>::Set(&globeScene);
     Hook<SoundHooks>::Set(&sound);
     GameState_Save::SetFamilyWriter(GameState_Save::Family::SolarLongitude, &CopySolarLongitude);

@@ -1,5 +1,7 @@
 #include "world/WorldComponents.h"
 
+#include "world/AchievementHooks.h"
+#include "world/AvatarHooks.h"
 #include "world/CameraFlightHooks.h"
 #include "world/City.h"
 #include "world/CityController.h"
@@ -27,6 +29,7 @@
 #include "world/RegionUnlockHooks.h"
 #include "world/SightController.h"
 #include "world/SpeechBubbleHooks.h"
+#include "world/StarHooks.h"
 #include "world/SunHooks.h"
 #include "world/TravelBoardHooks.h"
 #include "world/TrunkHooks.h"
@@ -52,7 +55,7 @@ namespace {
 
 using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheetHooks, TravelBoardHooks, ItemHooks,
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
-    RegionUnlockHooks, SpeechBubbleHooks>;
+    RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, StarHooks>;
 
 class World final : public WorldHooks {
 public:

@@ -1,6 +1,8 @@
 #include "ShippedGame.h"
 #include "TestRuntime.h"
 
+#include "globe/Theme.h"
+
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioMixer.h"
@@ -75,6 +77,8 @@ protected:
             return Atlas::Load(path) != nullptr;
         if (document.contains("snapshots"))
             return AudioMixer::Load(path) != nullptr;
+        if (document.contains("theme"))
+            return game::Theme::Load(path) != nullptr;
         if (document.contains("positions"))
             return Mesh::Load(path) != nullptr;
         return false;

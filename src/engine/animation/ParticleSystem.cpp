@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Material.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/SceneObject.h"
 
@@ -97,7 +98,32 @@ void ParticleSystem::ReadFields(FieldReader& f)
         s.Read("radius", settings.shapeRadius);
         s.Read("angle", settings.shapeAngle);
     });
+    f.ReadObject("sizeOverLifetime", [this](FieldReader& o) {
+        o.Read("start", settings.sizeOverLifetime.min);
+        o.Read("end", settings.sizeOverLifetime.max);
+    });
+    f.ReadObject("colorOverLifetime", [this](FieldReader& o) {
+        o.Read("start", settings.colorOverLifetime.min);
+        o.Read("end", settings.colorOverLifetime.max);
+    });
+    std::string material;
+    if (f.Read("material", material))
+        settings.material = Material::Load(material);
     Bound(settings, f.Where());
+}
+
+float ParticleSystem::CurrentSize(const Particle& particle) const
+{
+    const float age = particle.lifetime > 0 ? 1 - particle.remaining / particle.lifetime : 1;
+    return particle.size * math::Lerp(settings.sizeOverLifetime.min, settings.sizeOverLifetime.max, age);
+}
+
+Rgba ParticleSystem::CurrentColor(const Particle& particle) const
+{
+    const float age = particle.lifetime > 0 ? 1 - particle.remaining / particle.lifetime : 1;
+    const Rgba factor = math::Lerp(settings.colorOverLifetime.min, settings.colorOverLifetime.max, age);
+    const Rgba& c = particle.color;
+    return {c.r * factor.r, c.g * factor.g, c.b * factor.b, c.a * factor.a};
 }
 
 void ParticleSystem::SetSettings(Settings value)

@@ -4,11 +4,14 @@
 #include "engine/scene/Component.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class Material;
 
 // Particles emitted over time, in bursts or one by one, and simulated on the headless side: the
 // window backend only draws what Particles() holds. Systems advance together in
@@ -61,6 +64,11 @@ public:
         Shape shape = Shape::Cone;
         float shapeRadius = 1;
         float shapeAngle = 25; // degrees
+        // Factors on the start size and colour, from a particle's birth (start) to its death (end).
+        Range sizeOverLifetime {1, 1};
+        ColorRange colorOverLifetime;
+        // What the window draws each particle with, as a quad facing the camera; none draws nothing.
+        std::shared_ptr<Material> material;
     };
     // Position and velocity are in the simulation space: local to the system's node, or world.
     struct Particle {
@@ -108,6 +116,9 @@ public:
     bool IsAlive(bool withChildren = true) const;
     int ParticleCount() const { return int(particles.size()); }
     const std::vector<Particle>& Particles() const { return particles; }
+    // A particle's size and colour now: its start values times the factors over its lifetime.
+    float CurrentSize(const Particle& particle) const;
+    Rgba CurrentColor(const Particle& particle) const;
     // Seconds into the current run of the duration.
     float Time() const { return time; }
 

@@ -1,5 +1,6 @@
 #include "engine/sdl/DynamicMesh.h"
 
+#include "engine/animation/ParticleSystem.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Node.h"
@@ -125,6 +126,25 @@ void DynamicMesh::AppendText(const TextMesh& text, Font& font)
             pen.x += font.Advance(c, size);
             previous = c;
         }
+    }
+}
+
+void DynamicMesh::AppendParticles(const ParticleSystem& system, Vec3 right, Vec3 up)
+{
+    const bool local = system.GetSettings().simulationSpace == ParticleSystem::Space::Local;
+    const Mat4 toWorld = system.GetNode().LocalToWorld();
+    for (const ParticleSystem::Particle& particle : system.Particles()) {
+        const Vec3 centre = local ? Vec3(toWorld * Vec4(particle.position, 1)) : particle.position;
+        const float half = 0.5f * system.CurrentSize(particle);
+        const Vec3 x = right * half;
+        const Vec3 y = up * half;
+        const Rgba8 colour = ToRgba8(system.CurrentColor(particle));
+        const auto base = uint32_t(vertices.size());
+        vertices.push_back({centre - x - y, Vec3(0), Vec2(0, 0), colour});
+        vertices.push_back({centre - x + y, Vec3(0), Vec2(0, 1), colour});
+        vertices.push_back({centre + x + y, Vec3(0), Vec2(1, 1), colour});
+        vertices.push_back({centre + x - y, Vec3(0), Vec2(1, 0), colour});
+        AppendQuadIndices(indices, base, base + 1, base + 2, base + 3);
     }
 }
 

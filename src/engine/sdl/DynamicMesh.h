@@ -9,9 +9,10 @@ namespace engine {
 
 class Font;
 class LineRenderer;
+class ParticleSystem;
 class TextMesh;
 
-// Geometry made afresh for each view: line ribbons that face the camera and scene text laid out with
+// Geometry made afresh for each view: line ribbons and particles that face the camera and scene text laid out with
 // the real font. Vertices are in world space, without normals (the lit shaders light them fully).
 struct DynamicMesh {
     std::vector<GlVertex> vertices;
@@ -25,6 +26,9 @@ struct DynamicMesh {
     // Appends one quad per inked glyph of the text, in the node's xy plane, a line CharacterSize ×
     // FontSize / 10 high, placed by the anchor and aligned per line by the real glyph advances.
     void AppendText(const TextMesh& text, Font& font);
+    // Appends one quad per live particle, centred on it in world space, spanned by the view's right and
+    // up directions, its current size across and its current colour.
+    void AppendParticles(const ParticleSystem& system, Vec3 right, Vec3 up);
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/sdl/GlRenderer.h"
 
+#include "engine/animation/ParticleSystem.h"
 #include "engine/base/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
@@ -12,6 +13,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Runtime.h"
 #include "engine/sdl/GlGeometry.h"
 #include "engine/sdl/GlMeshCache.h"
@@ -214,19 +216,25 @@ void GlRenderer::Gather(const Camera& camera)
             AddDynamic(*renderer, first, true, camera);
         }
     }
+    AddParticles(camera);
     if (!dynamicMesh.indices.empty())
         dynamicGeometry->Upload(dynamicMesh.vertices, dynamicMesh.indices, true);
 }
 
 GlRenderer::DrawItem GlRenderer::MakeItem(const Material& material, const Renderer& renderer, const Camera& camera) const
 {
+    return MakeItem(material, renderer.SortingOrder(), renderer.WorldBounds().center, camera);
+}
+
+GlRenderer::DrawItem GlRenderer::MakeItem(const Material& material, int sortingOrder, Vec3 centre, const Camera& camera) const
+{
     DrawItem item;
     item.material = &material;
     item.shader = &shaders->Find(material.Shader());
     item.queue = material.RenderQueue();
-    item.sortingOrder = renderer.SortingOrder();
+    item.sortingOrder = sortingOrder;
     item.transparent = item.shader->blend != GlBlend::Opaque || item.queue >= Material::TransparentQueue || SeeThrough(material);
-    const Vec3 offset = renderer.WorldBounds().center - camera.GetNode().Position();
+    const Vec3 offset = centre - camera.GetNode().Position();
     item.distance = camera.Orthographic() ? glm::dot(offset, camera.GetNode().Forward()) : glm::length(offset);
     return item;
 }
@@ -266,6 +274,29 @@ void GlRenderer::AddDynamic(const Renderer& renderer, size_t first, bool text, c
     // Glyphs are coverage in alpha: they always blend.
     item.transparent = item.transparent || text;
     items.push_back(item);
+}
+
+// Each shown system with a material and live particles on the camera's layers: one item of camera-facing
+// quads, double-sided, sorted by the system's node.
+void GlRenderer::AddParticles(const Camera& camera)
+{
+    const Vec3 right = camera.GetNode().Right();
+    const Vec3 up = camera.GetNode().Up();
+    for (const ParticleSystem* system : Runtime::Get().FindObjectsOfType<ParticleSystem>()) {
+        const Material* material = system->GetSettings().material.get();
+        const int layer = system->Object().Layer();
+        const bool onMask = layer >= 0 && layer < Layers::Count && (camera.CullingMask() >> layer & 1u) != 0;
+        if (!material || system->ParticleCount() == 0 || !system->IsActiveAndEnabled() || !onMask)
+            continue;
+        const size_t first = dynamicMesh.indices.size();
+        dynamicMesh.AppendParticles(*system, right, up);
+        DrawItem item = MakeItem(*material, 0, system->GetNode().Position(), camera);
+        item.geometry = dynamicGeometry.get();
+        item.first = first;
+        item.count = dynamicMesh.indices.size() - first;
+        item.dynamic = true;
+        items.push_back(item);
+    }
 }
 
 void GlRenderer::Sort()

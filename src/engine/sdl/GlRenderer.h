@@ -84,7 +84,9 @@ private:
     void Gather(const Camera& camera);
     void AddMesh(const Renderer& renderer, const Mesh& mesh, const GlGeometry* geometry, const Camera& camera);
     void AddDynamic(const Renderer& renderer, size_t first, bool text, const Camera& camera);
+    void AddParticles(const Camera& camera);
     DrawItem MakeItem(const Material& material, const Renderer& renderer, const Camera& camera) const;
+    DrawItem MakeItem(const Material& material, int sortingOrder, Vec3 centre, const Camera& camera) const;
     void Sort();
     void DrawItems(const Camera& camera);
     void Prime(GlShader& shader, const Camera& camera, const Lights& lights);

@@ -123,6 +123,226 @@ void main()
 }
 )";
 
+// The globe's themed shaders. The sun users split day from night per pixel by the direction to
+// "_SunPos": there is no theme switch between day and night.
+constexpr const char* SunTerms = R"(
+uniform vec3 uCameraPosition;
+uniform vec4 _SunPos;
+uniform float _SunsetTerm;
+uniform float _ZoomTerm;
+uniform vec4 _SunsetColor;
+uniform float _SunStrength;
+uniform vec4 _SunColor;
+uniform vec4 _NightColor;
+uniform vec4 _AtmosphereColor;
+uniform float _AtmosphereRange;
+uniform vec4 _LightColor;
+uniform vec4 _LightPos;
+vec3 SafeNormal(vec3 v, vec3 fallback)
+{
+    return dot(v, v) < 1e-10 ? fallback : normalize(v);
+}
+// 0 on the night side, 1 in full day, from the surface's outward direction.
+float DayFactor(vec3 world)
+{
+    vec3 up = SafeNormal(world, vec3(0.0, 1.0, 0.0));
+    return smoothstep(-0.12, 0.2, dot(up, SafeNormal(_SunPos.xyz, vec3(1.0, 0.0, 0.0))));
+}
+vec3 SunLighting(vec3 world, vec3 normal)
+{
+    vec3 up = SafeNormal(world, vec3(0.0, 1.0, 0.0));
+    vec3 n = SafeNormal(normal, up);
+    vec3 toSun = SafeNormal(_SunPos.xyz, vec3(1.0, 0.0, 0.0));
+    float ground = dot(up, toSun);
+    float day = smoothstep(-0.12, 0.2, ground);
+    float shade = 0.55 + 0.45 * max(dot(n, toSun), 0.0);
+    vec3 light = mix(_NightColor.rgb, _SunColor.rgb * _SunStrength * shade, day);
+    float terminator = 1.0 - smoothstep(0.0, 0.3, abs(ground - 0.04));
+    light += _SunsetColor.rgb * _SunsetTerm * terminator * 0.5;
+    if (_LightColor.a > 0.0) {
+        float range = _LightPos.w > 0.0 ? _LightPos.w : 2.0;
+        float falloff = clamp(1.0 - distance(world, _LightPos.xyz) / range, 0.0, 1.0);
+        light += _LightColor.rgb * falloff * falloff;
+    }
+    return light;
+}
+// The atmosphere seen at the rim of the globe, lit by day and dimmer by night.
+vec3 Atmosphere(vec3 world, vec3 colour)
+{
+    vec3 up = SafeNormal(world, vec3(0.0, 1.0, 0.0));
+    vec3 view = SafeNormal(uCameraPosition - world, up);
+    float rim = 1.0 - clamp(dot(up, view), 0.0, 1.0);
+    float range = clamp(_AtmosphereRange, 0.0, 1.0);
+    float amount = range > 0.0 ? smoothstep(1.0 - range, 1.0, rim) * _AtmosphereColor.a : 0.0;
+    return mix(colour, _AtmosphereColor.rgb * (0.3 + 0.7 * DayFactor(world)), amount);
+}
+)";
+
+constexpr const char* SunLit = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main()
+{
+    vec4 base = texture(_MainTex, vUv) * vColor * _Color;
+    fragColor = vec4(Atmosphere(vWorld, base.rgb * SunLighting(vWorld, vNormal)), base.a);
+}
+)";
+
+// Trees end at the tree line: "_TreeLimit" is a v of the globe, (90 - latitude) / 180.
+constexpr const char* Tree = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _TreeLimit;
+void main()
+{
+    vec3 up = SafeNormal(vWorld, vec3(0.0, 1.0, 0.0));
+    float v = (90.0 - degrees(asin(clamp(up.y, -1.0, 1.0)))) / 180.0;
+    if (v > _TreeLimit)
+        discard;
+    vec4 base = texture(_MainTex, vUv) * vColor * _Color;
+    fragColor = vec4(Atmosphere(vWorld, base.rgb * SunLighting(vWorld, vNormal)), base.a);
+}
+)";
+
+// The sea: deep colour, coast colour where the vertex colour's alpha falls, and its shadow by night.
+constexpr const char* Ocean = R"(
+uniform vec4 _DiffuseColor;
+uniform vec4 _CoastColor;
+uniform vec4 _CoastShadowColor;
+void main()
+{
+    float coast = 1.0 - vColor.a;
+    float day = DayFactor(vWorld);
+    vec3 coastColour = mix(_CoastShadowColor.rgb, _CoastColor.rgb, day);
+    vec3 base = mix(_DiffuseColor.rgb * SunLighting(vWorld, vNormal), coastColour, coast);
+    fragColor = vec4(Atmosphere(vWorld, base), 1.0);
+}
+)";
+
+// Clouds: lit from above by "_Color_Up", below by "_Color_Down", wrapped round by "_Wrap", a rim
+// light at the outline, and dimmed on the night side.
+constexpr const char* Cloud = R"(
+uniform vec4 _Color_Up;
+uniform vec4 _Color_Down;
+uniform vec4 _RimColor;
+uniform float _Wrap;
+void main()
+{
+    vec3 up = SafeNormal(vWorld, vec3(0.0, 1.0, 0.0));
+    vec3 n = SafeNormal(vNormal, up);
+    float wrap = max(_Wrap, 0.0);
+    float facing = clamp((dot(n, up) + wrap) / (1.0 + wrap), 0.0, 1.0);
+    vec3 colour = mix(_Color_Down.rgb, _Color_Up.rgb, facing);
+    vec3 view = SafeNormal(uCameraPosition - vWorld, up);
+    colour += _RimColor.rgb * _RimColor.a * pow(1.0 - clamp(dot(n, view), 0.0, 1.0), 3.0);
+    float day = DayFactor(vWorld);
+    colour *= mix(_NightColor.rgb + vec3(0.15), vec3(1.0), day);
+    fragColor = vec4(colour, vColor.a * _Color_Up.a);
+}
+)";
+
+// The sky dome, seen from inside: day or night by "_DayTerm" (how far the sun stands outside the globe's
+// outline, in degrees over ten), the sunset glow round the sun, the atmosphere's ring round the globe,
+// all going to space colours by "_ZoomTerm".
+constexpr const char* Sky = R"(
+uniform vec3 uCameraPosition;
+uniform vec4 _SkyDayColor;
+uniform vec4 _SkyNightColor;
+uniform vec4 _SkySunsetColor;
+uniform vec4 _SkySpaceColor;
+uniform vec4 _AtmosDayColor;
+uniform vec4 _AtmosNightColor;
+uniform vec4 _AtmosSunsetColor;
+uniform vec4 _AtmosSpaceColor;
+uniform vec4 _SunPos;
+uniform float _SunsetTerm;
+uniform float _ZoomTerm;
+uniform float _DayTerm;
+void main()
+{
+    vec3 eye = uCameraPosition;
+    float dist = max(length(eye), 6.001);
+    vec3 view = normalize(vWorld - eye);
+    vec3 toCentre = -eye / dist;
+    float rim = asin(6.0 / dist);
+    float fromCentre = acos(clamp(dot(view, toCentre), -1.0, 1.0));
+    float overRim = max(fromCentre - rim, 0.0);
+    vec3 toSun = dot(_SunPos.xyz - eye, _SunPos.xyz - eye) < 1e-8 ? view : normalize(_SunPos.xyz - eye);
+    float nearSun = pow(clamp(dot(view, toSun), 0.0, 1.0), 6.0);
+    float day = clamp(_DayTerm * 0.5 + 0.5, 0.0, 1.0);
+
+    vec3 sky = mix(_SkyNightColor.rgb, _SkyDayColor.rgb, day);
+    sky = mix(sky, _SkySunsetColor.rgb, _SunsetTerm * nearSun);
+    vec3 atmos = mix(_AtmosNightColor.rgb, _AtmosDayColor.rgb, day);
+    atmos = mix(atmos, _AtmosSunsetColor.rgb, _SunsetTerm * (0.4 + 0.6 * nearSun));
+
+    float zoom = clamp(_ZoomTerm, 0.0, 1.0);
+    sky = mix(sky, _SkySpaceColor.rgb, zoom);
+    atmos = mix(atmos, _AtmosSpaceColor.rgb, zoom);
+    // The ring hugs the outline: wide from the ground, a thin band from space.
+    float width = mix(0.5, 0.08, zoom);
+    float ring = exp(-overRim / width);
+    fragColor = vec4(mix(sky, atmos, ring), 1.0);
+}
+)";
+
+// Stars and the sun disc: a soft round spot on each quad, "_Color" times the vertex colour.
+constexpr const char* Glow = R"(
+uniform vec4 _Color;
+void main()
+{
+    float r = length(vUv * 2.0 - 1.0);
+    float spot = 1.0 - smoothstep(0.4, 1.0, r);
+    vec4 colour = vColor * _Color;
+    fragColor = vec4(colour.rgb, colour.a * spot);
+}
+)";
+
+// The flare quads stand before everything: they are light in the lens, not things in the world.
+constexpr const char* Flare = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main()
+{
+    fragColor = texture(_MainTex, vUv) * vColor * _Color;
+    gl_FragDepth = 0.0;
+}
+)";
+
+// Trees lean along the globe's spin ("_RotAxis") and away from a blast ("_ExploDir", strength in w),
+// more the higher a vertex stands above the sea.
+constexpr const char* TreeVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 _RotAxis;
+uniform vec4 _ExploDir;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main()
+{
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    float r = length(world.xyz);
+    vec3 up = r > 1e-5 ? world.xyz / r : vec3(0.0, 1.0, 0.0);
+    float height = clamp(r - 6.0, 0.0, 0.5);
+    world.xyz += cross(_RotAxis.xyz, up) * height;
+    vec3 blast = world.xyz - _ExploDir.xyz * 6.0;
+    float near = clamp(1.0 - length(blast) / 1.5, 0.0, 1.0);
+    world.xyz += (dot(blast, blast) > 1e-10 ? normalize(blast) : up) * _ExploDir.w * near * height;
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
 } // namespace
 
 bool GlShaderLibrary::Init()
@@ -133,10 +353,20 @@ bool GlShaderLibrary::Init()
     ok = Add({"Unlit/Transparent", "UI"}, Unlit, GlBlend::Alpha) && ok;
     ok = Add({"Particles/Additive"}, Unlit, GlBlend::Additive) && ok;
     ok = Add({"Globe/Route"}, Route, GlBlend::Alpha) && ok;
+    const std::string sun = SunTerms;
+    ok = Add({"Globe/SunLit"}, sun + SunLit, GlBlend::Opaque) && ok;
+    ok = Add({"Globe/SunLitTransparent"}, sun + SunLit, GlBlend::Alpha) && ok;
+    ok = Add({"Globe/Tree"}, sun + Tree, GlBlend::Opaque, TreeVertex) && ok;
+    ok = Add({"Globe/Ocean"}, sun + Ocean, GlBlend::Opaque) && ok;
+    ok = Add({"Globe/Cloud"}, sun + Cloud, GlBlend::Opaque, TreeVertex) && ok;
+    ok = Add({"Globe/Sky"}, Sky, GlBlend::Opaque) && ok;
+    ok = Add({"Globe/Glow"}, Glow, GlBlend::Additive) && ok;
+    ok = Add({"Globe/Flare"}, Flare, GlBlend::Additive) && ok;
     return ok && Has(FallbackName);
 }
 
-bool GlShaderLibrary::Add(const std::vector<std::string>& names, const std::string& fragmentBody, GlBlend blend)
+bool GlShaderLibrary::Add(
+    const std::vector<std::string>& names, const std::string& fragmentBody, GlBlend blend, const char* vertexSource)
 {
     if (names.empty())
         return false;
@@ -144,7 +374,7 @@ bool GlShaderLibrary::Add(const std::vector<std::string>& names, const std::stri
     shader->name = names.front();
     shader->blend = blend;
     const std::string fragment = std::string(FragmentHeader) + fragmentBody;
-    if (!shader->program.Build(shader->name, VertexSource, fragment.c_str()))
+    if (!shader->program.Build(shader->name, vertexSource ? vertexSource : VertexSource, fragment.c_str()))
         return false;
     for (const auto& name : names)
         byName[name] = shader.get();

@@ -38,7 +38,9 @@ public:
     bool Has(std::string_view name) const { return byName.find(name) != byName.end(); }
     // Adds a shader under one or more names. The fragment source is appended to the common header
     // (version, inputs vWorld, vNormal, vUv, vColor, output fragColor, and vec3 Lighting(world, normal)).
-    bool Add(const std::vector<std::string>& names, const std::string& fragmentBody, GlBlend blend);
+    // A vertex source of its own must give the same outputs; null takes the common one.
+    bool Add(const std::vector<std::string>& names, const std::string& fragmentBody, GlBlend blend,
+        const char* vertexSource = nullptr);
 
 private:
     std::vector<std::unique_ptr<GlShader>> shaders;

@@ -236,3 +236,31 @@ TEST_F(Particles, SettingsFromCodeAreBoundedToo)
     system.Emit(5);
     EXPECT_EQ(system.ParticleCount(), 0);
 }
+
+namespace {
+
+// Puffs fade and shrink: the factors run from birth to death, and the clone keeps them with the material.
+TEST_F(Particles, SizeAndColourFollowTheirLifetimeFactors)
+{
+    SceneObject& object = SceneObject::Create("Puffs");
+    ParticleSystem::Settings settings;
+    settings.sizeOverLifetime = {1, 0.25f};
+    settings.colorOverLifetime = {Rgba {1, 1, 1, 1}, Rgba {1, 0.5f, 1, 0}};
+    ParticleSystem& system = Quiet(object, settings);
+    ParticleSystem::EmitParams params;
+    params.size = 2;
+    params.color = Rgba {1, 1, 1, 0.8f};
+    params.lifetime = 1;
+    system.Emit(params);
+    const auto& p = system.Particles()[0];
+    EXPECT_FLOAT_EQ(system.CurrentSize(p), 2);
+    EXPECT_FLOAT_EQ(system.CurrentColor(p).a, 0.8f);
+    ParticleSystem::AdvanceAll(0.5f);
+    const auto& half = system.Particles()[0];
+    EXPECT_FLOAT_EQ(system.CurrentSize(half), 1.25f);
+    EXPECT_FLOAT_EQ(system.CurrentColor(half).g, 0.75f);
+    EXPECT_FLOAT_EQ(system.CurrentColor(half).a, 0.4f);
+    EXPECT_FLOAT_EQ(system.Clone(nullptr).GetSettings().sizeOverLifetime.max, 0.25f);
+}
+
+} // namespace
