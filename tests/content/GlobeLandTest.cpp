@@ -6,6 +6,8 @@
 #include "mesh/SimpleMesh.h"
 #include "tools/globebuilder/GlobeBake.h"
 #include "tools/globebuilder/Shape.h"
+#include "world/City.h"
+#include "world/CityController.h"
 #include "world/Region.h"
 
 #include "engine/render/Mesh.h"
@@ -103,6 +105,21 @@ TEST_F(GlobeLand, InlandLookUpsGiveLandAboveTheSeaAndTheirRegion)
         ASSERT_NE(found, nullptr) << Region::Names[p.region];
         EXPECT_EQ(found->Object().Name(), Region::Names[p.region]);
     }
+}
+
+// The bake writes the altitudes into the cities sheet: a spot at the sea's radius hid inside the land.
+TEST_F(GlobeLand, EveryCityStandsAboveTheLandUnderIt)
+{
+    ASSERT_FALSE(CityController::listCities.empty());
+    int inland = 0;
+    for (const City* city : CityController::listCities) {
+        if (!Globe::FindContinentAtSurfacePos(city->geopos))
+            continue; // at sea on this coarse map, the spot stands at the sea's radius
+        const float land = glm::length(Globe::GetSurfacePos(city->geopos));
+        EXPECT_GE(glm::length(city->geopos.GetEuclidianPos()), land + 0.005f) << city->Object().Name();
+        inland += city->geopos.altitude > 0.02f;
+    }
+    EXPECT_GT(inland, 100); // most cities stand on land lifted above the sea
 }
 
 TEST(GlobeBakeTable, CoversEveryPartOfTheMapFiles)

@@ -1,5 +1,6 @@
 #include "tools/globebuilder/GlobeBake.h"
 
+#include "tools/globebuilder/CityAltitudes.h"
 #include "tools/globebuilder/Shape.h"
 #include "tools/globebuilder/polygon/IndexedPolygon.h"
 #include "tools/globebuilder/polygon/Polygon.h"
@@ -126,6 +127,7 @@ void GlobeBake::ReadFields(engine::FieldReader& f)
     f.Read("table", table);
     f.Read("output", output);
     f.Read("only", only);
+    f.Read("cities", cities);
 }
 
 void GlobeBake::OnBegin()
@@ -350,6 +352,7 @@ std::shared_ptr<engine::Mesh> GlobeBake::MakeSea()
 bool GlobeBake::Bake()
 {
     meshes.clear();
+    citySheet.clear();
     std::vector<Entry> entries;
     if (!ReadTable(ToolsContent() / table, entries) || !CheckCoverage(entries))
         return false;
@@ -367,17 +370,42 @@ bool GlobeBake::Bake()
         ok = ok && mesh;
         meshes["meshes/globe/" + FileStem(region) + ".bytes"] = mesh;
     }
-    if (only.empty())
+    if (only.empty()) {
         meshes["meshes/globe/Sea.bytes"] = MakeSea();
+        ok = ok && MakeCitySheet();
+    }
     return ok;
+}
+
+bool GlobeBake::MakeCitySheet()
+{
+    const std::filesystem::path path = std::filesystem::path(GLOBETRAIL_CONTENT_DIR) / cities;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        engine::Log::Error("GlobeBake: cannot read the cities sheet '" + path.string() + "'");
+        return false;
+    }
+    const std::string sheet((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<const engine::Mesh*> land;
+    for (const auto& [name, mesh] : meshes)
+        if (mesh && name != "meshes/globe/Sea.bytes")
+            land.push_back(mesh.get());
+    const std::optional<std::string> rewritten = CityAltitudes(land).Rewrite(sheet);
+    if (!rewritten)
+        return false;
+    citySheet = *rewritten;
+    return true;
 }
 
 bool GlobeBake::Write(const std::filesystem::path& folder) const
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder / "meshes/globe", error);
-    std::filesystem::create_directories(folder / "images/globe", error);
-    bool ok = !error;
+    bool ok = true;
+    for (const std::filesystem::path& sub : {std::filesystem::path("meshes/globe"), std::filesystem::path("images/globe"),
+             std::filesystem::path(cities).parent_path()}) {
+        std::error_code error;
+        std::filesystem::create_directories(folder / sub, error);
+        ok = ok && !error;
+    }
     for (const auto& [name, mesh] : meshes)
         ok = ok && mesh && mesh->Save(folder / name);
     for (const auto& [name, picture] : {std::pair {"images/globe/CoastMask.png", mask},
@@ -385,6 +413,11 @@ bool GlobeBake::Write(const std::filesystem::path& folder) const
         std::ofstream out(folder / name, std::ios::binary);
         const std::string png = picture->EncodeToPng();
         out.write(png.data(), std::streamsize(png.size()));
+        ok = ok && bool(out);
+    }
+    if (!citySheet.empty()) {
+        std::ofstream out(folder / cities, std::ios::binary);
+        out << citySheet;
         ok = ok && bool(out);
     }
     if (!ok)

@@ -48,6 +48,8 @@ public:
     std::string output;
     // When set, only this region's mesh is baked (with the mask and height map it needs).
     std::string only;
+    // The cities sheet under content/ whose altitudes follow the land; the whole bake rewrites it.
+    std::string cities = "data/cities.csv";
 
     // The table's rows; false, logged, when it cannot be read or a row is malformed.
     static bool ReadTable(const std::filesystem::path& path, std::vector<Entry>& entries);
@@ -57,6 +59,8 @@ public:
     bool Bake();
     // What Bake made, by file name under the output folder.
     const std::map<std::string, std::shared_ptr<engine::Mesh>>& Meshes() const { return meshes; }
+    // The cities sheet with the baked land's altitudes; empty when only one region was baked.
+    const std::string& CitySheet() const { return citySheet; }
     // Writes what Bake made.
     bool Write(const std::filesystem::path& folder) const;
 
@@ -71,10 +75,12 @@ private:
     std::shared_ptr<engine::Mesh> BakePart(const Entry& entry, bool& ok) const;
     std::shared_ptr<engine::Mesh> BakeRegion(const std::string& region, const std::vector<Entry>& entries);
     static std::shared_ptr<engine::Mesh> MakeSea();
+    bool MakeCitySheet();
 
     std::shared_ptr<engine::Texture> mask;
     std::shared_ptr<engine::Texture> heights;
     std::map<std::string, std::shared_ptr<engine::Mesh>> meshes;
+    std::string citySheet;
 };
 
 } // namespace game
