@@ -553,9 +553,11 @@ TEST_F(GlobeScene, TheRigHoldsTheMainCameraAndTheSunStandsOverTheSolarLongitude)
     Step();
     // Alone, without the main scene's regions, the globe finds no region for its land objects.
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
-    for (const auto& line : log.Lines())
-        if (line.level == engine::LogLevel::Warning)
+    for (const auto& line : log.Lines()) {
+        if (line.level == engine::LogLevel::Warning) {
             EXPECT_NE(line.text.find("is named after no region"), std::string::npos) << line.text;
+        }
+    }
     CameraController* controller = CameraController::instance;
     ASSERT_NE(controller, nullptr);
     const engine::Camera* camera = CameraController::mainCamera.Get();
