@@ -37,13 +37,13 @@ DB_Countries::FieldInfo ReadDescriptor(engine::ByteReader& in)
     return info;
 }
 
-// The value ends at an end-of-file byte; the rest of the field's width is still consumed so the fields
-// after it stay in place.
+// The value ends at an end-of-file byte. The field's whole width is consumed, whatever its type, so the
+// fields after it stay in place; types other than text and number read as empty.
 std::string ReadValue(engine::ByteReader& in, const DB_Countries::FieldInfo& field)
 {
+    std::string raw = in.ReadBytes(size_t(field.length));
     if (field.type != TypeCharacter && field.type != TypeNumeric)
         return {};
-    std::string raw = in.ReadBytes(size_t(field.length));
     if (const size_t end = raw.find(char(EndOfFile)); end != std::string::npos)
         raw.resize(end);
     return Latin1::ToUtf8(raw);

@@ -33,6 +33,17 @@ TEST_F(AttributeTable, KeepsPaddingReadsLatin1AsUtf8AndStopsAValueAtTheEndMarker
     EXPECT_EQ(table.records[1].GetFieldValueByIndex(3), "");
 }
 
+TEST_F(AttributeTable, AFieldOfAnotherTypeReadsEmptyAndKeepsTheNextInPlace)
+{
+    DB_Countries table;
+    const std::vector<Field> dated {{"founded", 'D', 8}, {"name", 'C', 4}, {"member", 'L', 1}, {"pop", 'N', 3}};
+    ASSERT_EQ(table.LoadFromBytes(DbfFile(dated, {{"19600101", "Chad", "T", " 17"}}), "t.dbf"), 1);
+    EXPECT_EQ(table.records[0].GetFieldValueByIndex(0), "");
+    EXPECT_EQ(table.records[0].GetFieldValueByIndex(1), "Chad");
+    EXPECT_EQ(table.records[0].GetFieldValueByIndex(2), "");
+    EXPECT_EQ(table.records[0].GetFieldValueByIndex(3), " 17");
+}
+
 TEST_F(AttributeTable, FindsTheFirstFieldContainingTheTextAndRecordsByExactValue)
 {
     DB_Countries table;
