@@ -9,7 +9,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/sdl/SdlBackend.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -24,11 +26,14 @@ std::unique_ptr<engine::Backend> MakeBackend(engine::HostOptions& options)
     return std::make_unique<engine::SdlBackend>(options.screenshot, options.frames);
 }
 
-// The development scene is the tools' only scene; the game's build never lists it.
+// The development scenes are the tools' only scenes; the game's build never lists them. GLOBEBUILDER_SCENE
+// picks one of scenes/dev (the globe bake runs "BakeGlobe"), else the globe builder's.
 void StartTools(engine::SceneManager& scenes)
 {
-    scenes.AddContentSceneToBuild("GlobeBuilder", "scenes/dev/GlobeBuilder");
-    if (engine::Scene* scene = scenes.LoadScene("GlobeBuilder"))
+    const char* chosen = std::getenv("GLOBEBUILDER_SCENE");
+    const std::string name = chosen && *chosen ? chosen : "GlobeBuilder";
+    scenes.AddContentSceneToBuild(name, "scenes/dev/" + name);
+    if (engine::Scene* scene = scenes.LoadScene(name))
         scenes.SetActiveScene(*scene);
 }
 

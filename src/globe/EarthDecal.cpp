@@ -15,6 +15,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Runtime.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -27,11 +28,85 @@ std::unique_ptr<SimpleMesh> EarthDecal::meshEarth;
 namespace {
 
 constexpr float SamePoint = 1e-10f;
+constexpr size_t ChunkTriangles = 256;
 
-// The four work meshes every cut reuses, so that a cut allocates no new meshes.
-std::array<SimpleMesh, 4>& Clipped()
+struct Cut {
+    Vec3 point;
+    Vec3 normal;
+
+    // The plane keeps dot(p - point, normal) <= 0.
+    bool Drops(Vec3 p) const { return engine::math::Dot(p - point, normal) > 0; }
+    bool DropsBox(Vec3 lo, Vec3 hi) const
+    {
+        const Vec3 centre = (lo + hi) * 0.5f;
+        const Vec3 extent = (hi - lo) * 0.5f;
+        return engine::math::Dot(centre - point, normal) - engine::math::Dot(extent, glm::abs(normal)) > 0;
+    }
+};
+
+// A run of the merged land's triangles with their bounds, so a cut skips most of the land at once.
+struct Chunk {
+    size_t first = 0;
+    size_t end = 0;
+    Vec3 lo {0};
+    Vec3 hi {0};
+};
+
+std::vector<Chunk>& Chunks()
 {
-    static std::array<SimpleMesh, 4> meshes;
+    static std::vector<Chunk> chunks;
+    return chunks;
+}
+
+void BoundChunks(const SimpleMesh& m)
+{
+    auto& chunks = Chunks();
+    chunks.clear();
+    for (size_t first = 0; first < m.triangles.size(); first += ChunkTriangles) {
+        Chunk& chunk = chunks.emplace_back();
+        chunk.first = first;
+        chunk.end = std::min(first + ChunkTriangles, m.triangles.size());
+        chunk.lo = chunk.hi = m.vertices[size_t(m.triangles[first].idx0)].pos;
+        for (size_t t = first; t < chunk.end; ++t)
+            for (const int32_t c : {m.triangles[t].idx0, m.triangles[t].idx1, m.triangles[t].idx2}) {
+                chunk.lo = glm::min(chunk.lo, m.vertices[size_t(c)].pos);
+                chunk.hi = glm::max(chunk.hi, m.vertices[size_t(c)].pos);
+            }
+    }
+}
+
+// The land triangles not wholly outside one of the cut's planes: the clips would drop the others, so
+// the first clip need not walk the whole land.
+void CullLand(const SimpleMesh& m, const std::array<Cut, 4>& cuts, SimpleMesh& culled)
+{
+    culled.Clear();
+    for (const Chunk& chunk : Chunks()) {
+        if (std::ranges::any_of(cuts, [&](const Cut& c) { return c.DropsBox(chunk.lo, chunk.hi); }))
+            continue;
+        for (size_t t = chunk.first; t < chunk.end; ++t) {
+            const SimpleMesh::Triangle& tri = m.triangles[t];
+            const SimpleMesh::Vertex& a = m.vertices[size_t(tri.idx0)];
+            const SimpleMesh::Vertex& b = m.vertices[size_t(tri.idx1)];
+            const SimpleMesh::Vertex& c = m.vertices[size_t(tri.idx2)];
+            if (std::ranges::any_of(
+                    cuts, [&](const Cut& cut) { return cut.Drops(a.pos) && cut.Drops(b.pos) && cut.Drops(c.pos); }))
+                continue;
+            SimpleMesh::Triangle kept;
+            kept.idx0 = int32_t(culled.vertices.size());
+            kept.idx1 = kept.idx0 + 1;
+            kept.idx2 = kept.idx0 + 2;
+            kept.submesh = tri.submesh;
+            culled.vertices.insert(culled.vertices.end(), {a, b, c});
+            culled.triangles.push_back(std::move(kept));
+        }
+    }
+}
+
+// The work meshes every cut reuses (the four clips, then the culled land), so that a cut allocates no
+// new meshes.
+std::array<SimpleMesh, 5>& Clipped()
+{
+    static std::array<SimpleMesh, 5> meshes;
     return meshes;
 }
 
@@ -74,6 +149,7 @@ void EarthDecal::CreateEarthSimpleMesh()
         }
         meshEarth->Append(part);
     }
+    BoundChunks(*meshEarth);
 }
 
 void EarthDecal::UpdateDecalMesh(bool world) { UpdateDecalMesh(GeoPos(GPS1), GeoPos(GPS2), world); }
@@ -98,11 +174,13 @@ void EarthDecal::UpdateDecalMesh(const GeoPos& a, const GeoPos& b, bool world)
     const Vec3 d2 = engine::math::Normalized(OnPlane(p1 - p2, engine::math::Normalized(p2)));
     const Vec3 n = -glm::cross(m, engine::math::Normalized(OnPlane(p1 - pm, m)));
 
+    const std::array<Cut, 4> cuts {
+        Cut {p1, -d1}, Cut {p2, -d2}, Cut {pm + n * width * 0.5f, n}, Cut {pm - n * width * 0.5f, -n}};
     auto& clipped = Clipped();
-    meshEarth->ClipByPlane(p1, -d1, clipped[0]);
-    clipped[0].ClipByPlane(p2, -d2, clipped[1]);
-    clipped[1].ClipByPlane(pm + n * width * 0.5f, n, clipped[2]);
-    clipped[2].ClipByPlane(pm - n * width * 0.5f, -n, clipped[3]);
+    CullLand(*meshEarth, cuts, clipped[4]);
+    clipped[4].ClipByPlane(cuts[0].point, cuts[0].normal, clipped[0]);
+    for (size_t k = 1; k < cuts.size(); ++k)
+        clipped[k - 1].ClipByPlane(cuts[k].point, cuts[k].normal, clipped[k]);
 
     SimpleMesh& cut = clipped[3];
     const Vec3 along = engine::math::Normalized(p2 - p1);
@@ -191,6 +269,7 @@ void EarthDecal::RecordLastValues()
 void EarthDecal::Reset()
 {
     meshEarth.reset();
+    Chunks().clear();
     for (SimpleMesh& m : Clipped())
         m.Clear();
 }

@@ -35,6 +35,8 @@ namespace {
 constexpr float Rad2Deg = 57.29565f;
 constexpr float PickDistance = 1000;
 constexpr float ParallelLimit = 1e-7f;
+// Degrees added around a triangle's corners when it is registered, above FastAtan2's error.
+constexpr float CellMargin = 0.001f;
 
 engine::SceneObject* FindBelow(engine::SceneObject& object, std::string_view name)
 {
@@ -56,17 +58,54 @@ Globe* FindGlobe()
     return found.empty() ? nullptr : found.front();
 }
 
-// Carries one land mesh's new vertices into world space: points as points, normals as vectors (scaled).
-void ToWorld(SimpleMesh& merged, size_t first, const engine::Node& node)
+// Appends one land mesh, carried into world space through its node: points as points, normals as
+// vectors (scaled). Only what the look-ups and the pick read: positions, normals, corners, submesh.
+void AppendLand(SimpleMesh& merged, const engine::Mesh& mesh, const engine::Node& node)
 {
     const engine::Mat4 m = node.LocalToWorld();
-    if (m == engine::Mat4(1))
-        return;
-    for (size_t i = first; i < merged.vertices.size(); ++i) {
-        SimpleMesh::Vertex& v = merged.vertices[i];
-        v.pos = Vec3(m * engine::Vec4(v.pos, 1));
-        v.normal = Vec3(m * engine::Vec4(v.normal, 0));
+    const bool moved = m != engine::Mat4(1);
+    const auto& positions = mesh.Positions();
+    const auto& normals = mesh.Normals();
+    const size_t first = merged.vertices.size();
+    merged.vertices.resize(first + positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
+        SimpleMesh::Vertex& v = merged.vertices[first + i];
+        v.pos = moved ? Vec3(m * engine::Vec4(positions[i], 1)) : positions[i];
+        if (i < normals.size())
+            v.normal = moved ? Vec3(m * engine::Vec4(normals[i], 0)) : normals[i];
+        v.code = 1;
     }
+    const auto& indices = mesh.AllTriangles();
+    const int32_t base = int32_t(first);
+    for (size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        SimpleMesh::Triangle& t = merged.triangles.emplace_back();
+        t.idx0 = base + int32_t(indices[i]);
+        t.idx1 = base + int32_t(indices[i + 1]);
+        t.idx2 = base + int32_t(indices[i + 2]);
+        t.submesh = merged.numSubmeshes;
+    }
+    ++merged.numSubmeshes;
+}
+
+// atan2 within 0.0002 degrees at a tenth of its cost: the first look-up takes it for every corner of
+// the land. Cells are registered a little wider than the corners (CellMargin) to cover the error.
+float FastAtan2(float y, float x)
+{
+    const float ax = std::abs(x);
+    const float ay = std::abs(y);
+    const float most = std::max(ax, ay);
+    if (most == 0)
+        return 0;
+    const float a = std::min(ax, ay) / most;
+    const float s = a * a;
+    float r = a *
+        (0.99997726f +
+            s * (-0.33262347f + s * (0.19354346f + s * (-0.11643287f + s * (0.05265332f + s * -0.01172120f)))));
+    if (ay > ax)
+        r = 1.57079637f - r;
+    if (x < 0)
+        r = 3.14159274f - r;
+    return y < 0 ? -r : r;
 }
 
 // The polar axis passes through the triangle (or one of its corners lies on it): seen from above a
@@ -236,12 +275,10 @@ void Globe::UpdateEarthSurface()
 
     for (const auto& land : globe->listEarthMesh) {
         const auto* renderer = land->GetComponent<engine::MeshRenderer>();
-        const size_t first = merged.vertices.size();
         if (renderer && renderer->SharedMesh())
-            merged.CreateFromMesh(*renderer->SharedMesh(), nullptr, true, -1);
+            AppendLand(merged, *renderer->SharedMesh(), land->GetNode());
         else
             ++merged.numSubmeshes; // keeps the k-th land mesh on submesh k
-        ToWorld(merged, first, land->GetNode());
     }
 
     for (size_t t = 0; t < merged.triangles.size(); ++t)
@@ -256,11 +293,11 @@ void Globe::RegisterTriangle(const SimpleMesh& merged, int t)
     std::array<float, 3> lon;
     float latMin = 360, latMax = -360;
     for (size_t k = 0; k < 3; ++k) {
-        d[k] = engine::math::Normalized(merged.vertices[size_t(corners[k])].pos);
-        lon[k] = std::atan2(d[k].x, -d[k].z) * Rad2Deg;
-        const float lat = std::asin(std::clamp(d[k].y, -1.0f, 1.0f)) * Rad2Deg;
-        latMin = std::min(latMin, lat);
-        latMax = std::max(latMax, lat);
+        d[k] = merged.vertices[size_t(corners[k])].pos; // directions only: no need to normalise
+        lon[k] = FastAtan2(d[k].x, -d[k].z) * Rad2Deg;
+        const float lat = FastAtan2(d[k].y, std::sqrt(d[k].x * d[k].x + d[k].z * d[k].z)) * Rad2Deg;
+        latMin = std::min(latMin, lat - CellMargin);
+        latMax = std::max(latMax, lat + CellMargin);
     }
     // Around a pole the corners' longitudes say nothing: the triangle takes every column up to it.
     if (CoversPole(d)) {
@@ -279,12 +316,15 @@ void Globe::RegisterTriangle(const SimpleMesh& merged, int t)
     const float inside0 = lon[1] - lon[0];
     const float inside1 = lon[2] - lon[1];
     const float around = lon[0] + 360 - lon[2];
-    if (around >= inside0 && around >= inside1)
-        AddTriangleToBucket(t, lon[0], lon[2], latMin, latMax);
-    else if (inside1 >= inside0)
-        AddTriangleToBucket(t, lon[2], lon[1], latMin, latMax);
-    else
-        AddTriangleToBucket(t, lon[1], lon[0], latMin, latMax);
+    float west = lon[1], east = lon[0];
+    if (around >= inside0 && around >= inside1) {
+        west = lon[0];
+        east = lon[2];
+    } else if (inside1 >= inside0) {
+        west = lon[2];
+        east = lon[1];
+    }
+    AddTriangleToBucket(t, west - CellMargin, east + CellMargin, latMin, latMax);
 }
 
 int Globe::GetBucketX(float lon)

@@ -609,6 +609,16 @@ def old_keys():
     return keys
 
 
+def baked_altitudes():
+    """Each city's altitude as tools/content/bake_globe wrote it from the land, by name and position:
+    a city that is new or has moved stands at 0 until the next bake."""
+    path = os.path.join(DATA, "cities.csv")
+    if not os.path.exists(path):
+        return {}
+    rows = list(csv.reader(open(path, encoding="utf-8")))[1:]
+    return {(row[0], row[8]): row[3] for row in rows if len(row) > 8}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--natural-earth", default="/tmp/gpd/usr/lib/python3/dist-packages/geopandas/datasets")
@@ -635,8 +645,13 @@ def main():
 
     regions_rows = [["name", "characters", "continent"]] + [[r[0], r[3], r[2]] for r in REGIONS]
     city_rows = [["name", "region", "code", "altitude", "rounds", "", "", "country", "gps"]]
-    city_rows += [[c[0], region_by_city[c[0]], c[1], 0, 2, "", "", names[c[1]][0], "%.4f %.4f" % (c[2], c[3])]
-                  for c in cities]
+    altitudes = baked_altitudes()
+    gps = {c[0]: "%.4f %.4f" % (c[2], c[3]) for c in cities}
+    city_rows += [[c[0], region_by_city[c[0]], c[1], altitudes.get((c[0], gps[c[0]]), 0), 2, "", "", names[c[1]][0],
+                   gps[c[0]]] for c in cities]
+    unbaked = [c[0] for c in cities if (c[0], gps[c[0]]) not in altitudes]
+    if unbaked:
+        print("%d cities without an altitude from the land: run tools/content/bake_globe" % len(unbaked))
     connection_rows = [["city1", "city2", "km", "gems"]]
     connection_rows += [[a, b, round(distance_km(location[a], location[b])), gems or ""] for a, b, gems in edges]
 

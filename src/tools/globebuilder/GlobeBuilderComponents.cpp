@@ -2,6 +2,7 @@
 
 #include "tools/globebuilder/CreateMesh.h"
 #include "tools/globebuilder/CreateSphere.h"
+#include "tools/globebuilder/GlobeBake.h"
 #include "tools/globebuilder/MapPreview.h"
 #include "tools/globebuilder/MeshAnnotation.h"
 #include "tools/globebuilder/MeshClipper.h"
@@ -17,6 +18,7 @@ void RegisterGlobeBuilderComponents()
 {
     engine::ComponentRegistry::Register<tools::CreateMesh>("CreateMesh");
     engine::ComponentRegistry::Register<CreateSphere>("CreateSphere");
+    engine::ComponentRegistry::Register<GlobeBake>("GlobeBake");
     engine::ComponentRegistry::Register<MapPreview>("MapPreview");
     engine::ComponentRegistry::Register<MeshAnnotation>("MeshAnnotation");
     engine::ComponentRegistry::Register<MeshClipper>("MeshClipper");
