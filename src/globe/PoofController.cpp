@@ -3,6 +3,7 @@
 #include "globe/CameraController.h"
 #include "globe/DecalManager.h"
 #include "globe/EarthDecal.h"
+#include "globe/GlobeInteraction.h"
 
 #include "world/City.h"
 #include "world/GeoPos.h"
@@ -491,6 +492,39 @@ void PoofController::AddGuiConfettiSpherical(engine::Vec3 position)
         return;
     self->particleGuiConfettiSpherical->GetNode().SetPosition(position);
     self->particleGuiConfettiSpherical->Play();
+}
+
+void PoofController::StartTreeExplosion(engine::Vec3 position)
+{
+    if (self)
+        self->StartSequence(self->Sequence_TreeExplosion(position, 0.75f));
+}
+
+// The trees spring out fast with a small quiver, then settle back over a second.
+engine::Sequence PoofController::Sequence_TreeExplosion(engine::Vec3 position, float blowTime)
+{
+    const std::shared_ptr<engine::Material> trees =
+        GlobeInteraction::instance ? GlobeInteraction::instance->matTrees : nullptr;
+    if (!trees)
+        co_return;
+    const engine::Vec3 direction = engine::math::Normalized(position);
+    trees->SetVector("_ExploDir", engine::Vec4(direction, 0));
+    float blow = 0;
+    float w = 0;
+    constexpr float target = 1.5f;
+    for (float t = 0; t < blowTime; t += engine::Time::deltaTime) {
+        blow += (target - blow) * std::min(1.0f, 6 * engine::Time::deltaTime);
+        w = blow + 0.025f * std::sin(40 * t);
+        trees->SetVector("_ExploDir", engine::Vec4(direction, w));
+        co_await engine::wait::EndOfFrame {};
+    }
+    float t = 0;
+    do {
+        w += (0 - w) * std::min(1.0f, 4 * engine::Time::deltaTime);
+        trees->SetVector("_ExploDir", engine::Vec4(direction, w));
+        t += engine::Time::deltaTime;
+        co_await engine::wait::EndOfFrame {};
+    } while (t < 1);
 }
 
 void PoofController::ShowShortText(engine::Vec3 position, const std::string& text)

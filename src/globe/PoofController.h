@@ -100,6 +100,7 @@ public:
     static void StopFx(engine::ParticleSystem* system);
     static void AddGuiConfetti();
     static void AddGuiConfettiSpherical(engine::Vec3 position);
+    static void StartTreeExplosion(engine::Vec3 position);
     static void ShowShortText(engine::Vec3 position, const std::string& text);
     static void AddLightFlash(engine::Vec3 position, engine::Rgba colour, float intensity, float duration);
     static void AttachLightToNode(engine::SceneObject& node, engine::Rgba colour, float intensity, float duration);
@@ -128,6 +129,7 @@ private:
     void RemoveFinishedText();
 
     engine::Sequence Sequence_Fireworks(System system);
+    engine::Sequence Sequence_TreeExplosion(engine::Vec3 position, float blowTime);
     engine::Sequence Sequence_WaitForAnim(engine::Handle<engine::Animation> animation, std::string clip,
         MyDelegateType callback);
 };

@@ -1,4 +1,5 @@
 #include "globe/GlobeComponents.h"
+#include "globe/GlobeInteraction.h"
 #include "globe/PoofController.h"
 
 #include "TestRuntime.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,32 @@ TEST_F(Effects, UnknownSystemNamesDoNothing)
     PoofController::StopFuse();
     PoofController::StopFx(nullptr);
     EXPECT_EQ(PoofController::FindParticleSystem("Poof"), catalogue->particlePoof.Get());
+}
+
+// The trees spring out from the blast to about 1.5 within the blow time and settle back to nearly
+// upright a second later; without the globe's tree material the call does nothing.
+TEST_F(Effects, TheTreeExplosionBlowsAwayFromThePointAndSettles)
+{
+    PoofController::StartTreeExplosion(Vec3(0, 0, 3));
+    auto& object = engine::SceneObject::Create("Interaction");
+    object.SetActive(false);
+    auto& interaction = object.AddComponent<game::GlobeInteraction>();
+    interaction.matTrees = std::make_shared<engine::Material>("trees");
+    game::GlobeInteraction::instance = &interaction;
+    PoofController::StartTreeExplosion(Vec3(0, 0, 3));
+    const auto blast = [&] { return interaction.matTrees->GetVector("_ExploDir"); };
+    EXPECT_EQ(glm::vec3(blast()), Vec3(0, 0, 1));
+    float peak = 0;
+    for (int i = 0; i < 45; ++i) {
+        Step();
+        peak = std::max(peak, blast().w);
+    }
+    EXPECT_NEAR(peak, 1.5f, 0.1f);
+    for (int i = 0; i < 90; ++i)
+        Step();
+    EXPECT_LT(blast().w, 0.05f);
+    EXPECT_EQ(glm::vec3(blast()), Vec3(0, 0, 1));
+    game::GlobeInteraction::instance = nullptr;
 }
 
 } // namespace
