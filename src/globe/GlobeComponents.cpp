@@ -36,6 +36,7 @@
 #include "core/Interpolate.h"
 
 #include "engine/animation/ParticleSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 
@@ -59,6 +60,30 @@ public:
         if (!CameraController::instance)
             return std::nullopt;
         return CameraController::instance->cameraGeoPos.altitude;
+    }
+    bool Exists() override { return CameraController::instance && CameraController::mainCamera; }
+    std::optional<GeoPoint> GeoPosition() override
+    {
+        if (!CameraController::instance)
+            return std::nullopt;
+        const GeoPos& pos = CameraController::instance->cameraGeoPos;
+        return GeoPoint {pos.longitude, pos.lattitude, pos.altitude};
+    }
+    void SetGeoPosition(GeoPoint point) override
+    {
+        if (CameraController::instance)
+            CameraController::instance->cameraGeoPos = GeoPos(point.latitude, point.longitude, point.altitude);
+    }
+    void FlyTo(GeoPoint target, float seconds, Interpolate::Mode mode) override
+    {
+        CameraController::StartGeoPosLerp(GeoPos(target.latitude, target.longitude, target.altitude), seconds, mode);
+    }
+    void ApplyFocusToGlobe() override { CameraController::ApplyFocusToGlobe(); }
+    void CenterCameraOnPlayer() override { CameraController::CenterCameraOnPlayer(); }
+    void SetSolarLongitude(float longitude) override
+    {
+        if (CameraController::instance)
+            CameraController::instance->solarLongitude = longitude;
     }
 };
 
