@@ -7,6 +7,7 @@
 #include "engine/base/WallClock.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/platform/Localization.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layers.h"
@@ -32,6 +33,7 @@ public:
         engine::FileSystem::SetDataFolder(dataFolder);
         runtime = std::make_unique<engine::Runtime>();
         engine::EngineSystems::Install();
+        engine::LinkOpener::Record();
     }
 
     ~RuntimeSetUp()
@@ -43,6 +45,7 @@ public:
         engine::Resources::Reset();
         engine::Layers::Reset();
         engine::Device::Reset();
+        engine::LinkOpener::Reset();
         engine::Random::Reset();
         engine::Localization::Reset();
         engine::FileSystem::Reset();

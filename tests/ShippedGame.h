@@ -14,6 +14,7 @@
 #include "core/Page_DailyLogin.h"
 #include "core/Page_Migrate.h"
 #include "core/Utils.h"
+#include "globe/AutoButton.h"
 #include "globe/CameraController.h"
 #include "globe/GlobeComponents.h"
 #include "globe/GlobeInteraction.h"
@@ -103,6 +104,7 @@ inline void ResetGameStatics()
     game::ThemeController::Reset();
     game::GlobeInteraction::Reset();
     game::InputController::Reset();
+    game::AutoButton::Reset();
     game::SoundManager::Reset();
     game::Tolvo::Reset();
     game::AdController::Reset();

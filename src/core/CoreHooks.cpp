@@ -10,6 +10,7 @@
 #include "core/GiftHooks.h"
 #include "core/GlobeHooks.h"
 #include "core/Hook.h"
+#include "core/InterfaceHelperHooks.h"
 #include "core/LayoutHooks.h"
 #include "core/MigrationHooks.h"
 #include "core/MissionHooks.h"
@@ -29,8 +30,8 @@ namespace game {
 namespace {
 
 using All = FaceList<AdHooks, BoardHooks, CameraHooks, CharacterHooks, ConversationHooks, DependencyHooks,
-    EnableChildrenHooks, GiftHooks, GlobeHooks, LayoutHooks, MigrationHooks, MissionHooks, ProgressionHooks,
-    PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
+    EnableChildrenHooks, GiftHooks, GlobeHooks, InterfaceHelperHooks, LayoutHooks, MigrationHooks, MissionHooks,
+    ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
 
 struct Lists {
     std::vector<CoreHooks::AddEmptyFn> addEmpty {&All::AddEmpty};

@@ -1,5 +1,6 @@
 #include "core/GameSettings.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/FieldReader.h"
 
 namespace game {
@@ -44,7 +45,33 @@ void ReadGifts(engine::FieldReader& f, std::string_view key, std::vector<Gift>& 
     });
 }
 
+// Logs the first read past a short list of the content.
+void LogShortList(bool& logged, std::string_view list, int index, size_t size)
+{
+    if (logged)
+        return;
+    logged = true;
+    engine::Log::Warning("GameSettings: " + std::string(list) + " has " + std::to_string(size) + " entries, no entry " +
+        std::to_string(index));
+}
+
 } // namespace
+
+int GameSettings::PrizeCorrectAnswer(int index) const
+{
+    if (index >= 0 && size_t(index) < prizeCorrectAnswer.size())
+        return prizeCorrectAnswer[size_t(index)];
+    LogShortList(shortPrizeLogged, "prizeCorrectAnswer", index, prizeCorrectAnswer.size());
+    return 0;
+}
+
+const Gift* GameSettings::PrizeDailyChallenge(int index) const
+{
+    if (index >= 0 && size_t(index) < prizeDailyChallenge.size())
+        return &prizeDailyChallenge[size_t(index)];
+    LogShortList(shortChallengeLogged, "prizeDailyChallenge", index, prizeDailyChallenge.size());
+    return nullptr;
+}
 
 float GameSettings::GetNextRoundCooldownMinutes() const { return GetCooldown(nextRoundCooldown); }
 
@@ -99,6 +126,12 @@ void GameSettings::ReadFields(engine::FieldReader& f)
     f.Read("legacySaveKeyPiece", legacySaveKeyPiece);
     f.Read("attributionDeveloperKey", attributionDeveloperKey);
     f.Read("appPackageId", appPackageId);
+    f.Read("urlPrivacyPolicy", urlPrivacyPolicy);
+    f.Read("urlTermsOfService", urlTermsOfService);
+    f.Read("urlShortMessagePage", urlShortMessagePage);
+    f.Read("urlSocialNetworkPage", urlSocialNetworkPage);
+    f.Read("urlVideoChannel", urlVideoChannel);
+    f.Read("urlDeveloperContact", urlDeveloperContact);
 }
 
 void GameSettings::OnBegin() { TurnOffDeveloperSwitches(); }

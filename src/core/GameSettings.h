@@ -63,12 +63,25 @@ public:
     // not written into the program; never logged.
     std::string attributionDeveloperKey;
     std::string appPackageId;
+    // The web pages the title and settings pages open in the browser. Content, so that no publisher's
+    // address is written into the program.
+    std::string urlPrivacyPolicy;
+    std::string urlTermsOfService;
+    std::string urlShortMessagePage;
+    std::string urlSocialNetworkPage;
+    std::string urlVideoChannel;
+    std::string urlDeveloperContact;
 
     // Developer switches; the start step turns them off and nothing in the game turns them on.
     static inline bool skipTutorial = false;
     static inline bool skipTutorial2 = false;
     static inline bool autoPlay = false;
     static inline bool showMissionDebugInfo = false;
+
+    // The prize of a correct answer by rank (0 to 3); 0 where the list has no such entry, logged once.
+    int PrizeCorrectAnswer(int index) const;
+    // The daily challenge's gift by index; null where the list has none, logged once.
+    const Gift* PrizeDailyChallenge(int index) const;
 
     float GetNextRoundCooldownMinutes() const;
     float GetQuestCooldownMinutes() const;
@@ -91,6 +104,8 @@ private:
     static void TurnOffDeveloperSwitches();
 
     static inline RegionCounter unlockedRegions;
+    mutable bool shortPrizeLogged = false;
+    mutable bool shortChallengeLogged = false;
 };
 
 } // namespace game

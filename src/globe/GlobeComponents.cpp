@@ -1,6 +1,19 @@
 #include "globe/GlobeComponents.h"
 
 #include "globe/AudioManager.h"
+#include "globe/AutoAlignToText.h"
+#include "globe/AutoAnim.h"
+#include "globe/AutoAnimEvent.h"
+#include "globe/AutoBillboard.h"
+#include "globe/AutoButton.h"
+#include "globe/AutoEnableChildren.h"
+#include "globe/AutoEvent.h"
+#include "globe/AutoLabel.h"
+#include "globe/AutoLayout.h"
+#include "globe/AutoOptionPlacer.h"
+#include "globe/AutoParticleCallback.h"
+#include "globe/AutoPictureCrop.h"
+#include "globe/AutoSizeTextShadow.h"
 #include "globe/BezierSpline.h"
 #include "globe/CameraController.h"
 #include "globe/CameraFollowController.h"
@@ -33,16 +46,38 @@
 #include "core/GameState_Save.h"
 #include "core/GlobeHooks.h"
 #include "core/Hook.h"
+#include "core/LayoutHooks.h"
 #include "core/Interpolate.h"
 
 #include "engine/animation/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 
 namespace game {
 
 namespace {
+
+// Every card layout of the loaded scenes, as the menu asks when the screen changes size.
+class CardLayouts final : public LayoutHooks {
+public:
+    void RefreshLayouts() override
+    {
+        for (AutoLayout* layout : engine::Runtime::Get().FindObjectsOfType<AutoLayout>())
+            layout->RefreshLayout();
+    }
+    void PlaceAnswerOptions() override
+    {
+        for (AutoOptionPlacer* option : engine::Runtime::Get().FindObjectsOfType<AutoOptionPlacer>())
+            option->PlaceNow();
+    }
+    void CropPictures() override
+    {
+        for (AutoPictureCrop* crop : engine::Runtime::Get().FindObjectsOfType<AutoPictureCrop>())
+            crop->CropBasedOnCurrentDimensions();
+    }
+};
 
 class GlobeScene final : public GlobeHooks {
 public:
@@ -117,6 +152,7 @@ public:
 };
 
 GlobeScene globeScene;
+CardLayouts layouts;
 Effects effects;
 Fuse fuse;
 GlobeCamera camera;
@@ -135,6 +171,19 @@ void CopySolarLongitude(SaveFile&)
 void RegisterGlobeComponents()
 {
     engine::ComponentRegistry::Register<AudioManager>("AudioManager");
+    engine::ComponentRegistry::Register<AutoAlignToText>("AutoAlignToText");
+    engine::ComponentRegistry::Register<AutoAnim>("AutoAnim");
+    engine::ComponentRegistry::Register<AutoAnimEvent>("AutoAnimEvent");
+    engine::ComponentRegistry::Register<AutoBillboard>("AutoBillboard");
+    engine::ComponentRegistry::Register<AutoButton>("AutoButton");
+    engine::ComponentRegistry::Register<AutoEnableChildren>("AutoEnableChildren");
+    engine::ComponentRegistry::Register<AutoEvent>("AutoEvent");
+    engine::ComponentRegistry::Register<AutoLabel>("AutoLabel");
+    engine::ComponentRegistry::Register<AutoLayout>("AutoLayout");
+    engine::ComponentRegistry::Register<AutoOptionPlacer>("AutoOptionPlacer");
+    engine::ComponentRegistry::Register<AutoParticleCallback>("AutoParticleCallback");
+    engine::ComponentRegistry::Register<AutoPictureCrop>("AutoPictureCrop");
+    engine::ComponentRegistry::Register<AutoSizeTextShadow>("AutoSizeTextShadow");
     engine::ComponentRegistry::Register<BezierSpline>("BezierSpline");
     engine::ComponentRegistry::Register<CameraController>("CameraController");
     engine::ComponentRegistry::Register<CameraFollowController>("CameraFollowController");
@@ -161,6 +210,7 @@ void RegisterGlobeComponents()
     Hook<EffectHooks>::Set(&effects);
     Hook<FuseHooks>::Set(&fuse);
     Hook<GlobeHooks>::Set(&globeScene);
+    Hook<LayoutHooks>::Set(&layouts);
     Hook<SoundHooks>::Set(&sound);
     GameState_Save::SetFamilyWriter(GameState_Save::Family::SolarLongitude, &CopySolarLongitude);
 }

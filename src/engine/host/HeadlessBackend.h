@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/host/Backend.h"
+#include "engine/platform/LinkOpener.h"
 
 namespace engine {
 
@@ -9,7 +10,12 @@ class HeadlessBackend : public Backend {
 public:
     static constexpr float FrameStep = 1.0f / 60.0f;
 
-    bool Open() override { return true; }
+    // Without a window nobody reads a browser: links are recorded and logged.
+    bool Open() override
+    {
+        LinkOpener::Record();
+        return true;
+    }
     bool PumpEvents(Runtime&) override { return true; }
     float FrameSeconds() override { return FrameStep; }
     void Present(Runtime&) override {}
