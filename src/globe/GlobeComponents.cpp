@@ -40,16 +40,22 @@
 #include "world/CameraFlightHooks.h"
 #include "world/EffectHooks.h"
 #include "world/FuseHooks.h"
+#include "world/HintPopupHooks.h"
+#include "world/Wonder.h"
+#include "world/WonderInfo.h"
 
 #include "core/CameraHooks.h"
+#include "core/EnableChildrenHooks.h"
 #include "core/GameState.h"
 #include "core/GameState_Save.h"
 #include "core/GlobeHooks.h"
 #include "core/Hook.h"
 #include "core/LayoutHooks.h"
 #include "core/Interpolate.h"
+#include "core/Page_Popup.h"
 
 #include "engine/animation/ParticleSystem.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Runtime.h"
@@ -151,7 +157,36 @@ public:
     void StopFuse(engine::SceneObject&) override { PoofController::StopFuse(); }
 };
 
+class EnableChildren final : public EnableChildrenHooks {
+public:
+    void Refresh(engine::SceneObject& object) override
+    {
+        if (auto* helper = object.GetComponent<AutoEnableChildren>())
+            helper->RefreshNow();
+    }
+};
+
+// The sign points at the top of the souvenir's model and its timer shows that souvenir's income.
+class WonderSign final : public HintPopupHooks {
+public:
+    void StartWonderStatus(WonderInfo& souvenir, float delay) override
+    {
+        if (!souvenir.wonder) {
+            engine::Log::Warning("Souvenir '" + souvenir.name + "' has no model to show its sign over");
+            return;
+        }
+        const engine::Vec3 top = souvenir.wonder->GetNode().TransformPoint({0, souvenir.localBounds.Size().y, 0});
+        Page_Popup::StartWonderStatus(top, souvenir.name, delay);
+        Wonder::currentWonder = souvenir.wonder;
+        if (Page_Popup::instance && Page_Popup::instance->autoLabelWonderTimer)
+            if (auto* timer = Page_Popup::instance->autoLabelWonderTimer->GetComponent<AutoLabel>())
+                timer->RefreshNow();
+    }
+};
+
 GlobeScene globeScene;
+EnableChildren enableChildren;
+WonderSign wonderSign;
 CardLayouts layouts;
 Effects effects;
 Fuse fuse;
@@ -208,6 +243,8 @@ void RegisterGlobeComponents()
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
     Hook<EffectHooks>::Set(&effects);
+    Hook<EnableChildrenHooks>::Set(&enableChildren);
+    Hook<HintPopupHooks>::Set(&wonderSign);
     Hook<FuseHooks>::Set(&fuse);
     Hook<GlobeHooks>::Set(&globeScene);
     Hook<LayoutHooks>::Set(&layouts);
