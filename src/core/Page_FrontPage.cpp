@@ -103,6 +103,7 @@ void Page_FrontPage::ReadFields(engine::FieldReader& fields)
     fields.Ref("pivotSettings", pivotSettings);
     fields.Ref("pivotConfirmQuit", pivotConfirmQuit);
     fields.Ref("animSocialLogin", animSocialLogin);
+    texts.Read(fields);
 }
 
 void Page_FrontPage::InitSelf()
@@ -133,6 +134,7 @@ void Page_FrontPage::ActivatePage(Menu::State oldState)
     }
     isMoreGamesDrawerOpen = false;
     Page::ActivatePage(oldState);
+    texts.Apply();
     SetActive(pivotConfirmQuit, false);
     firstTime = oldState == Menu::State::Off;
     SetActive(pivotSettings, !firstTime);

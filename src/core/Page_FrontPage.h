@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Page.h"
+#include "core/PageTexts.h"
 
 #include "engine/base/Handle.h"
 #include "engine/ui/UiMessageReceiver.h"
@@ -31,6 +32,7 @@ public:
     engine::Handle<engine::SceneObject> pivotSettings;
     engine::Handle<engine::SceneObject> pivotConfirmQuit;
     engine::Handle<engine::Animation> animSocialLogin;
+    PageTexts texts;
 
     // The back key is handled and the globe turns.
     bool acceptInput = false;

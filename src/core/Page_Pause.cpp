@@ -87,6 +87,7 @@ void Page_Pause::ReadFields(engine::FieldReader& fields)
     fields.Ref("toggleMirovane", toggleMirovane);
     fields.Ref("pivotFromGame", pivotFromGame);
     fields.Ref("pivotFromMenu", pivotFromMenu);
+    texts.Read(fields);
 }
 
 void Page_Pause::InitSelf()
@@ -102,6 +103,7 @@ void Page_Pause::ActivatePage(Menu::State oldState)
     if (toggleMirovane)
         toggleMirovane->SetValue(AppState::GetBool(AppState::Keys::mirovane), false);
     Page::ActivatePage(oldState);
+    texts.Apply();
     StartSequence(Sequence_Open());
 }
 

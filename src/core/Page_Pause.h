@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Page.h"
+#include "core/PageTexts.h"
 
 #include "engine/base/Handle.h"
 #include "engine/ui/UiMessageReceiver.h"
@@ -51,6 +52,7 @@ public:
     engine::Handle<engine::Toggle> toggleMirovane;
     engine::Handle<engine::SceneObject> pivotFromGame;
     engine::Handle<engine::SceneObject> pivotFromMenu;
+    PageTexts texts;
 
     State GetState() const { return state; }
 

@@ -72,6 +72,7 @@ void Page_Popup::ReadFields(engine::FieldReader& fields)
     fields.Ref("autoLabelWonderTimer", autoLabelWonderTimer);
     fields.Ref("pivotOffset", pivotOffset);
     fields.Ref("pivotInfoSign", pivotInfoSign);
+    texts.Read(fields);
 }
 
 void Page_Popup::InitSelf()
@@ -158,6 +159,7 @@ engine::Sequence Page_Popup::Sequence_Open(float delay, Mode side)
         co_return;
     }
     Show(pivotPopup, true);
+    texts.Apply();
     FollowPoint();
     if (side == Mode::UNDECIDED)
         side = Utils::GetUiPositionFromWorldPos(worldPos).x < 0 ? Mode::LEFT : Mode::RIGHT;

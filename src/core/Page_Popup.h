@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Page.h"
+#include "core/PageTexts.h"
 
 #include "engine/base/Handle.h"
 #include "engine/base/Math.h"
@@ -63,6 +64,7 @@ public:
     engine::Handle<engine::SceneObject> autoLabelWonderTimer;
     engine::Handle<engine::SceneObject> pivotOffset;
     engine::Handle<engine::SceneObject> pivotInfoSign;
+    PageTexts texts;
     // The side of the bubble showing now.
     Mode mode = Mode::UNDECIDED;
 

@@ -278,7 +278,7 @@ void AutoLabel::Write(const std::string& text) const
 void AutoLabel::ReadFields(engine::FieldReader& f)
 {
     std::string name;
-    if (f.Has("type") && f.Read("type", name)) {
+    if (f.Has("kind") && f.Read("kind", name)) {
         bool known = false;
         for (const auto& [typeName, value] : TypeNames)
             if (typeName == name) {
@@ -286,7 +286,7 @@ void AutoLabel::ReadFields(engine::FieldReader& f)
                 known = true;
             }
         if (!known)
-            f.Report("type", "unknown value '" + name + "'");
+            f.Report("kind", "unknown value '" + name + "'");
     }
     f.Read("capitalise", capitalise);
     f.Read("prefix", prefix);
@@ -297,7 +297,7 @@ void AutoLabel::ReadFields(engine::FieldReader& f)
 
 void AutoLabel::WriteFields(engine::FieldWriter& f) const
 {
-    f.Write("type", std::string(TypeNames[size_t(type)].first));
+    f.Write("kind", std::string(TypeNames[size_t(type)].first));
     f.Write("capitalise", capitalise);
     f.Write("prefix", prefix);
     f.Write("suffix", suffix);
