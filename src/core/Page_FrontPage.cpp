@@ -7,7 +7,6 @@
 #include "core/CharacterHooks.h"
 #include "core/ConversationHooks.h"
 #include "core/EnableChildrenHooks.h"
-#include "core/GameSettings.h"
 #include "core/GameState.h"
 #include "core/GameState_Reset.h"
 #include "core/Hook.h"
@@ -17,7 +16,6 @@
 #include "core/PublisherHooks.h"
 #include "core/QuizHooks.h"
 #include "core/SoundHooks.h"
-#include "core/WorldHooks.h"
 
 #include "engine/animation/Animation.h"
 #include "engine/base/Log.h"
@@ -262,14 +260,11 @@ void Page_FrontPage::StartGameFromSlot(int slot)
 
 void Page_FrontPage::StartGameFromScratch(int slot)
 {
+    // The reset has found the start city (the settings' one, else the fallback, logged); making it
+    // current again points the quiz and the country at it.
     GameState_Reset::ResetGameState(slot);
     AppState::SetInt(AppState::Keys::gameStage, int(AppState::GameStage::TUTORIAL1));
-    WorldHooks* world = Hook<WorldHooks>::Get();
-    const GameSettings* settings = GameSettings::Instance();
-    City* city = world && settings ? world->FindCity(settings->startCity) : nullptr;
-    if (!city)
-        city = GameState::FallbackStartCity();
-    if (city)
+    if (City* city = GameState::currentCity)
         GameState::SetCurrentCity(*city);
     else
         engine::Log::Warning("No city to start in: the new game has no current city");
