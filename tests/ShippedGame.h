@@ -12,7 +12,10 @@
 #include "core/Loader.h"
 #include "core/Menu.h"
 #include "core/Page_DailyLogin.h"
+#include "core/Page_FrontPage.h"
 #include "core/Page_Migrate.h"
+#include "core/Page_Pause.h"
+#include "core/Page_Popup.h"
 #include "core/Utils.h"
 #include "globe/AutoButton.h"
 #include "globe/CameraController.h"
@@ -99,6 +102,9 @@ inline void ResetGameStatics()
     game::Loader::Reset();
     game::Page_DailyLogin::Reset();
     game::Page_Migrate::Reset();
+    game::Page_FrontPage::Reset();
+    game::Page_Pause::Reset();
+    game::Page_Popup::Reset();
     game::GameSettings::Reset();
     game::CameraController::Reset();
     game::ThemeController::Reset();

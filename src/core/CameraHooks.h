@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Interpolate.h"
+
 #include <optional>
 
 namespace game {
@@ -20,6 +22,24 @@ public:
     virtual bool HideGameStateUIOverride() = 0;
     // The camera's height over the globe's surface; empty while no camera controller exists.
     virtual std::optional<float> Altitude() = 0;
+
+    // Where the camera looks down from: degrees and height over the surface.
+    struct GeoPoint {
+        float longitude = 0;
+        float latitude = 0;
+        float altitude = 0;
+    };
+    // The camera controller and its main camera both exist.
+    virtual bool Exists() = 0;
+    // Empty while no camera controller exists.
+    virtual std::optional<GeoPoint> GeoPosition() = 0;
+    // Writes the camera's position; ApplyFocusToGlobe puts the rig there.
+    virtual void SetGeoPosition(GeoPoint point) = 0;
+    virtual void FlyTo(GeoPoint target, float seconds, Interpolate::Mode mode) = 0;
+    virtual void ApplyFocusToGlobe() = 0;
+    // Flies back to the current city.
+    virtual void CenterCameraOnPlayer() = 0;
+    virtual void SetSolarLongitude(float longitude) = 0;
 };
 
 } // namespace game

@@ -15,6 +15,8 @@ public:
     // Rebuilds the player's model from the character's template.
     virtual void ReplacePlayerModel(const NPCInfo& info) = 0;
     virtual void SetPlayerSkinColor(engine::Rgba color) = 0;
+    // The avatar and every character vanish in a quick puff and are removed: a new game begins.
+    virtual void VanishAllCharacters() = 0;
 };
 
 } // namespace game

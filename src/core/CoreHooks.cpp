@@ -1,9 +1,12 @@
 #include "core/CoreHooks.h"
 
 #include "core/AdHooks.h"
+#include "core/BoardHooks.h"
 #include "core/CameraHooks.h"
 #include "core/CharacterHooks.h"
+#include "core/ConversationHooks.h"
 #include "core/DependencyHooks.h"
+#include "core/EnableChildrenHooks.h"
 #include "core/GiftHooks.h"
 #include "core/GlobeHooks.h"
 #include "core/Hook.h"
@@ -26,8 +29,9 @@ namespace game {
 
 namespace {
 
-using All = FaceList<AdHooks, CameraHooks, CharacterHooks, DependencyHooks, GiftHooks, GlobeHooks,
-    InterfaceHelperHooks, LayoutHooks, MigrationHooks, MissionHooks, ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
+using All = FaceList<AdHooks, BoardHooks, CameraHooks, CharacterHooks, ConversationHooks, DependencyHooks,
+    EnableChildrenHooks, GiftHooks, GlobeHooks, InterfaceHelperHooks, LayoutHooks, MigrationHooks, MissionHooks,
+    ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
 
 struct Lists {
     std::vector<CoreHooks::AddEmptyFn> addEmpty {&All::AddEmpty};

@@ -4,7 +4,8 @@
 
 namespace game {
 
-// What the menu's start-up asks of the outside services: install attribution and the ad log.
+// What the core asks of the outside services: install attribution, the ad log, cross-promotion,
+// notifications, social login and the advert consent.
 class PublisherHooks {
 public:
     static constexpr const char* Name = "PublisherHooks";
@@ -16,6 +17,14 @@ public:
     virtual void AdjustTrackEvent(std::string_view code) = 0;
     // Appends a line to the ad log.
     virtual void AdLog(std::string_view message) = 0;
+    // The publisher's full-screen more-games list is showing; pages ignore taps meanwhile.
+    virtual bool IsFullscreenMoreGamesOpen() = 0;
+    virtual void ShowCrossPromoDrawer(bool show) = 0;
+    virtual void ShowCrossPromoMoreGames() = 0;
+    // Registers for local notifications where supported and schedules the reminders anew.
+    virtual void RefreshNotifications() = 0;
+    virtual void SocialLogIn() = 0;
+    virtual void SetPersonalizedAds(bool consent) = 0;
 };
 
 } // namespace game

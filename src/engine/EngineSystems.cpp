@@ -29,9 +29,11 @@
 #include "engine/ui/ColliderEvents.h"
 #include "engine/ui/DebugOverlay.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiRoot.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
 
@@ -62,6 +64,27 @@ public:
 
 Systems systems;
 
+// Clips reach the interface through the named values "alpha" (a panel's, else a widget's) and "color".
+void BindWidgetValues()
+{
+    AnimatedProperty::BindFloat("alpha", [](SceneObject& object, float alpha) {
+        if (auto* panel = object.GetComponent<Panel>()) {
+            panel->SetAlpha(alpha);
+            return true;
+        }
+        auto* widget = object.GetComponent<Widget>();
+        if (widget)
+            widget->SetAlpha(alpha);
+        return widget != nullptr;
+    });
+    AnimatedProperty::BindColor("color", [](SceneObject& object, Rgba color) {
+        auto* widget = object.GetComponent<Widget>();
+        if (widget)
+            widget->SetColor(color);
+        return widget != nullptr;
+    });
+}
+
 } // namespace
 
 void EngineSystems::Install()
@@ -72,6 +95,7 @@ void EngineSystems::Install()
     ComponentRegistry::Register<SoundSource>("SoundSource");
     ComponentRegistry::Register<AudioListener>("AudioListener");
     RegisterWidgetComponents();
+    BindWidgetValues();
     Runtime::SetFrameSystems(&systems);
 }
 

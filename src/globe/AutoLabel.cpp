@@ -279,7 +279,7 @@ void AutoLabel::Write(const std::string& text) const
 void AutoLabel::ReadFields(engine::FieldReader& f)
 {
     std::string name;
-    if (f.Has("type") && f.Read("type", name)) {
+    if (f.Has("kind") && f.Read("kind", name)) {
         bool known = false;
         for (const auto& [typeName, value] : TypeNames)
             if (typeName == name) {
@@ -287,7 +287,7 @@ void AutoLabel::ReadFields(engine::FieldReader& f)
                 known = true;
             }
         if (!known)
-            f.Report("type", "unknown value '" + name + "'");
+            f.Report("kind", "unknown value '" + name + "'");
     }
     f.Read("capitalise", capitalise);
     f.Read("prefix", prefix);
@@ -298,7 +298,7 @@ void AutoLabel::ReadFields(engine::FieldReader& f)
 
 void AutoLabel::WriteFields(engine::FieldWriter& f) const
 {
-    f.Write("type", std::string(TypeNames[size_t(type)].first));
+    f.Write("kind", std::string(TypeNames[size_t(type)].first));
     f.Write("capitalise", capitalise);
     f.Write("prefix", prefix);
     f.Write("suffix", suffix);

@@ -73,8 +73,12 @@
 #include "world/CameraFlightHooks.h"
 #include "world/EffectHooks.h"
 #include "world/FuseHooks.h"
+#include "world/HintPopupHooks.h"
+#include "world/Wonder.h"
+#include "world/WonderInfo.h"
 
 #include "core/CameraHooks.h"
+#include "core/EnableChildrenHooks.h"
 #include "core/GameState.h"
 #include "core/GameState_Load.h"
 #include "core/GameState_Save.h"
@@ -82,8 +86,11 @@
 #include "core/Hook.h"
 #include "core/LayoutHooks.h"
 #include "core/Interpolate.h"
+#include "core/Page_Popup.h"
 
 #include "engine/animation/ParticleSystem.h"
+#include "engine/base/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
@@ -129,6 +136,30 @@ public:
             return std::nullopt;
         return CameraController::instance->cameraGeoPos.altitude;
     }
+    bool Exists() override { return CameraController::instance && CameraController::mainCamera; }
+    std::optional<GeoPoint> GeoPosition() override
+    {
+        if (!CameraController::instance)
+            return std::nullopt;
+        const GeoPos& pos = CameraController::instance->cameraGeoPos;
+        return GeoPoint {pos.longitude, pos.lattitude, pos.altitude};
+    }
+    void SetGeoPosition(GeoPoint point) override
+    {
+        if (CameraController::instance)
+            CameraController::instance->cameraGeoPos = GeoPos(point.latitude, point.longitude, point.altitude);
+    }
+    void FlyTo(GeoPoint target, float seconds, Interpolate::Mode mode) override
+    {
+        CameraController::StartGeoPosLerp(GeoPos(target.latitude, target.longitude, target.altitude), seconds, mode);
+    }
+    void ApplyFocusToGlobe() override { CameraController::ApplyFocusToGlobe(); }
+    void CenterCameraOnPlayer() override { CameraController::CenterCameraOnPlayer(); }
+    void SetSolarLongitude(float longitude) override
+    {
+        if (CameraController::instance)
+            CameraController::instance->solarLongitude = longitude;
+    }
 };
 
 class CameraFlight final : public CameraFlightHooks {
@@ -160,7 +191,36 @@ public:
     void StopFuse(engine::SceneObject&) override { PoofController::StopFuse(); }
 };
 
+class EnableChildren final : public EnableChildrenHooks {
+public:
+    void Refresh(engine::SceneObject& object) override
+    {
+        if (auto* helper = object.GetComponent<AutoEnableChildren>())
+            helper->RefreshNow();
+    }
+};
+
+// The sign points at the top of the souvenir's model and its timer shows that souvenir's income.
+class WonderSign final : public HintPopupHooks {
+public:
+    void StartWonderStatus(WonderInfo& souvenir, float delay) override
+    {
+        if (!souvenir.wonder) {
+            engine::Log::Warning("Souvenir '" + souvenir.name + "' has no model to show its sign over");
+            return;
+        }
+        const engine::Vec3 top = souvenir.wonder->GetNode().TransformPoint({0, souvenir.localBounds.Size().y, 0});
+        Page_Popup::StartWonderStatus(top, souvenir.name, delay);
+        Wonder::currentWonder = souvenir.wonder;
+        if (Page_Popup::instance && Page_Popup::instance->autoLabelWonderTimer)
+            if (auto* timer = Page_Popup::instance->autoLabelWonderTimer->GetComponent<AutoLabel>())
+                timer->RefreshNow();
+    }
+};
+
 GlobeScene globeScene;
+EnableChildren enableChildren;
+WonderSign wonderSign;
 CardLayouts layouts;
 Effects effects;
 Fuse fuse;
@@ -255,6 +315,8 @@ void RegisterGlobeComponents()
     Hook<CameraFlightHooks>::Set(&flight);
     Hook<CameraHooks>::Set(&camera);
     Hook<EffectHooks>::Set(&effects);
+    Hook<EnableChildrenHooks>::Set(&enableChildren);
+    Hook<HintPopupHooks>::Set(&wonderSign);
     Hook<FuseHooks>::Set(&fuse);
     Hook<GlobeHooks>::Set(&globeScene);
     Hook<LayoutHooks>::Set(&layouts);

@@ -1,5 +1,7 @@
 #include "services/AdController.h"
 
+#include "engine/base/Log.h"
+
 namespace game {
 
 void AdController::Log(std::string_view msg)
@@ -9,6 +11,16 @@ void AdController::Log(std::string_view msg)
         log.pop_front();
 }
 
-void AdController::Reset() { log.clear(); }
+void AdController::SetPersonalizedAds(bool consent)
+{
+    personalizedAds = consent;
+    engine::Log::Message(consent ? "Personalized ads allowed" : "Personalized ads not allowed");
+}
+
+void AdController::Reset()
+{
+    log.clear();
+    personalizedAds = true;
+}
 
 } // namespace game

@@ -33,6 +33,12 @@ void Tolvo::Adjust_Init()
 
 void Tolvo::Adjust_TrackEvent(std::string_view code) { Attribution().TrackEvent(code, empty_dict); }
 
+void Tolvo::ShowCrossPromoDrawer(bool) {}
+
+void Tolvo::ShowCrossPromoMoreGames() {}
+
+void Tolvo::RefreshNotificationSchedule() {}
+
 void Tolvo::SetAttributionService(std::unique_ptr<AttributionService> service) { attribution = std::move(service); }
 
 void Tolvo::Reset() { attribution.reset(); }

@@ -7,7 +7,8 @@
 
 namespace game {
 
-// The game's bridge to its publisher: install attribution.
+// The game's bridge to its publisher: install attribution, cross-promotion and reminders. This build
+// has no cross-promotion library and no reminder service, so those calls do nothing.
 class Tolvo {
 public:
     // Names the object the SDK would answer; the game handles no answer.
@@ -20,6 +21,14 @@ public:
     static void Adjust_TrackEvent(std::string_view code);
 
     // Replaces the local stand-in, which is made on first use otherwise.
+    // Opens or closes the publisher's side drawer of other games.
+    static void ShowCrossPromoDrawer(bool show);
+    // Opens the publisher's full-screen more-games list.
+    static void ShowCrossPromoMoreGames();
+    // Without the library the full-screen list never shows.
+    static bool IsFullscreenMoreGamesOpen() { return false; }
+    // Cancels the scheduled reminders and schedules them anew.
+    static void RefreshNotificationSchedule();
     static void SetAttributionService(std::unique_ptr<AttributionService> service);
     static void Reset();
 

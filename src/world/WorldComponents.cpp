@@ -42,6 +42,7 @@
 #include "world/WorldSaveReader.h"
 #include "world/WorldSaveWriter.h"
 
+#include "core/BoardHooks.h"
 #include "core/CoreHooks.h"
 #include "core/Hook.h"
 #include "core/Menu.h"
@@ -81,7 +82,15 @@ public:
     }
 };
 
+class Board final : public BoardHooks {
+public:
+    void AllCityLooksOff() override { CityController::SetAllCityEffectsExcept(nullptr, City::Effect::Off); }
+    void FadeWebOut(float speed) override { ConnectionController::StartWebTransformation(false, speed); }
+    void SnapWebToTarget() override { ConnectionController::SnapWebToTarget(); }
+};
+
 World world;
+Board board;
 
 } // namespace
 
@@ -110,6 +119,7 @@ void RegisterWorldComponents()
     Menu::SetSheetLoader(Menu::Sheet::Cities, &CityController::LoadFromCSV);
     Menu::SetSheetLoader(Menu::Sheet::Connections, &ConnectionController::LoadFromCSV);
     Hook<WorldHooks>::Set(&world);
+    Hook<BoardHooks>::Set(&board);
     Menu::SetSheetLoader(Menu::Sheet::Sights, &SightController::LoadFromCSV);
     Menu::SetSheetLoader(Menu::Sheet::Souvenirs, &WonderController::LoadFromCSV);
     WorldSaveWriter::Register();

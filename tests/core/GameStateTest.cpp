@@ -71,6 +71,10 @@ public:
     float Longitude(const City&) override { return 0; }
     void ReplacePlayerModel(const NPCInfo&) override { log.calls.push_back("ReplaceModel"); }
     void SetPlayerSkinColor(engine::Rgba c) override { log.calls.push_back("Skin " + std::to_string(c.r)); }
+    void VanishAllCharacters() override {}
+    void CloseAllQuestionSpots() override {}
+    bool IsQuestionOpen() override { return false; }
+    bool IsBuyButtonEnabled() override { return false; }
 
     const City* denver = nullptr;
 

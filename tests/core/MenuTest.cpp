@@ -51,6 +51,12 @@ public:
     void AdjustInit() override { lines.emplace_back("init"); }
     void AdjustTrackEvent(std::string_view code) override { lines.emplace_back("event " + std::string(code)); }
     void AdLog(std::string_view message) override { lines.emplace_back("log " + std::string(message)); }
+    bool IsFullscreenMoreGamesOpen() override { return false; }
+    void ShowCrossPromoDrawer(bool) override {}
+    void ShowCrossPromoMoreGames() override {}
+    void RefreshNotifications() override {}
+    void SocialLogIn() override {}
+    void SetPersonalizedAds(bool) override {}
 };
 
 class MenuTest : public CoreFixture {

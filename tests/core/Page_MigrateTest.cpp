@@ -26,6 +26,10 @@ public:
         return nullptr;
     }
     engine::SoundSource* PlaySoundDelayed(std::string_view name, float) override { return PlaySound(name); }
+    void StartFadeIn(std::string_view, float) override {}
+    void StartFadeOut(std::string_view, float) override {}
+    void TransitionTo(std::string_view, float) override {}
+    void SetGroupVolume(std::string_view, float) override {}
 };
 
 class RecordingGifts final : public GiftHooks {

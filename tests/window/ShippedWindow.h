@@ -3,6 +3,8 @@
 #include "ShippedGame.h"
 #include "TestRuntime.h"
 
+#include "core/Page_FrontPage.h"
+
 #include "engine/platform/Device.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/render/Image.h"
@@ -39,15 +41,29 @@ protected:
     }
 
     // The shipped start in the window, up to the title page, with a screenshot due at the given frame.
-    void StartInWindow(const std::filesystem::path& shot, int shotFrame)
+    // Unless the title is kept, its opening is cut short, as if it had shown, so a test can go on to
+    // another screen at once.
+    void StartInWindow(const std::filesystem::path& shot, int shotFrame, bool keepTitle = false)
     {
         std::filesystem::remove(shot);
         backend = std::make_unique<engine::SdlBackend>(shot, shotFrame);
         ASSERT_TRUE(backend->Open());
         ASSERT_TRUE(StartShippedGame(Runtime().Scenes()));
-        while (!game::Loader::isReady && frames < shotFrame / 2)
+        while (!game::Loader::isReady && frames < shotFrame / 2) {
             Frame();
+            if (!keepTitle)
+                CutTitleShort();
+        }
         ASSERT_TRUE(game::Loader::isReady);
+    }
+
+    static void CutTitleShort()
+    {
+        if (!game::Page_FrontPage::instance)
+            return;
+        game::Page_FrontPage::instance->StopAllSequences();
+        if (game::Page_FrontPage::pivotBlackFade)
+            game::Page_FrontPage::pivotBlackFade->SetActive(false);
     }
 
     static std::optional<engine::Image> Screenshot(const std::filesystem::path& shot)

@@ -35,6 +35,13 @@ public:
     void UpdateCameraPos() override {}
     bool HideGameStateUIOverride() override { return false; }
     std::optional<float> Altitude() override { return altitude; }
+    bool Exists() override { return false; }
+    std::optional<GeoPoint> GeoPosition() override { return std::nullopt; }
+    void SetGeoPosition(GeoPoint) override {}
+    void FlyTo(GeoPoint, float, Interpolate::Mode) override {}
+    void ApplyFocusToGlobe() override {}
+    void CenterCameraOnPlayer() override {}
+    void SetSolarLongitude(float) override {}
 };
 
 class CityTest : public TestRuntime {

@@ -68,6 +68,10 @@ public:
         played.emplace_back(name, delay);
         return nullptr;
     }
+    void StartFadeIn(std::string_view, float) override {}
+    void StartFadeOut(std::string_view, float) override {}
+    void TransitionTo(std::string_view, float) override {}
+    void SetGroupVolume(std::string_view, float) override {}
 };
 
 // One panel row with its labels, icon, check mark and automatic text, and one souvenir in the catalogue.

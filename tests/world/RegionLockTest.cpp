@@ -53,6 +53,13 @@ public:
     void UpdateCameraPos() override {}
     bool HideGameStateUIOverride() override { return false; }
     std::optional<float> Altitude() override { return altitude; }
+    bool Exists() override { return false; }
+    std::optional<GeoPoint> GeoPosition() override { return std::nullopt; }
+    void SetGeoPosition(GeoPoint) override {}
+    void FlyTo(GeoPoint, float, game::Interpolate::Mode) override {}
+    void ApplyFocusToGlobe() override {}
+    void CenterCameraOnPlayer() override {}
+    void SetSolarLongitude(float) override {}
 };
 
 class FakeFlight final : public game::CameraFlightHooks {

@@ -1,0 +1,106 @@
+#include "ShippedWindow.h"
+
+#include "core/Page_Pause.h"
+#include "globe/CameraController.h"
+#include "globe/SoundManager.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/input/InputScript.h"
+#include "engine/ui/UiRoot.h"
+
+#include <filesystem>
+
+using namespace game;
+
+namespace {
+
+// The shipped start with its title page, driven by scripted input as a player would.
+class FrontPagesWindow : public ShippedWindow {
+protected:
+    static constexpr int ShotFrame = 420;
+
+    void Run(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            script.Apply(frames);
+            Frame();
+        }
+    }
+
+    // Clicks the node's centre in the next frame and runs the frames after it.
+    void ClickOn(const engine::Component& page, std::string_view path, int after = 2)
+    {
+        const engine::Node* node = page.GetNode().Find(path);
+        ASSERT_NE(node, nullptr) << path;
+        script.Click(frames, engine::UiRoot::Main()->WorldToScreen(node->Position()));
+        Run(after);
+    }
+
+    static float MusicDb()
+    {
+        return SoundManager::instance && SoundManager::instance->mixer
+            ? SoundManager::instance->mixer->GetFloat("volumeMusic").value_or(1)
+            : 1;
+    }
+
+    engine::InputScript script;
+};
+
+} // namespace
+
+TEST_F(FrontPagesWindow, TitleStartBackFromTheBoardSettingsAndTheMusicSwitch)
+{
+    const std::filesystem::path shot = GLOBETRAIL_SETTINGS_SCREENSHOT;
+    StartInWindow(shot, ShotFrame, true);
+    Page_FrontPage& title = *Page_FrontPage::instance;
+    EXPECT_TRUE(Page_FrontPage::pivotBlackFade->ActiveSelf()) << "the first opening starts black";
+    while (!title.acceptInput && frames < 240)
+        Run(1);
+    ASSERT_TRUE(title.acceptInput);
+    EXPECT_FALSE(Page_FrontPage::pivotBlackFade->ActiveSelf());
+    EXPECT_TRUE(title.animGDPR->ActiveSelf());
+    EXPECT_TRUE(CameraController::IsLerping()) << "the camera flies in over the turning globe";
+
+    script.KeyTap(frames, engine::Key::Escape);
+    Run(2);
+    EXPECT_TRUE(title.pivotConfirmQuit->ActiveSelf());
+    script.KeyTap(frames, engine::Key::Escape);
+    Run(2);
+    EXPECT_FALSE(title.pivotConfirmQuit->ActiveSelf());
+
+    ClickOn(title, "ANIM/BTN_START");
+    EXPECT_EQ(Menu::GetState(), Menu::State::Profile) << "a new player picks an avatar first";
+    EXPECT_TRUE(AppState::GetBool(AppState::Keys::gdprAccepted));
+
+    Menu::SetState(Menu::State::FrontPage); // the board's menu button
+    Run(70);
+    ASSERT_TRUE(title.pivotSettings->ActiveSelf());
+    ClickOn(title, "ANIM/BTN_SETTINGS", 50);
+    ASSERT_EQ(Menu::GetState(), Menu::State::Pause);
+    Page_Pause& settings = *Page_Pause::instance;
+    ASSERT_EQ(settings.GetState(), Page_Pause::State::OPEN);
+    EXPECT_EQ(MusicDb(), 0);
+
+    ClickOn(settings, "ANIM/FRAME/MUSIC/SWITCH/HIT");
+    EXPECT_FALSE(AppState::IsMusicOn());
+    EXPECT_EQ(MusicDb(), -80);
+    EXPECT_EQ(settings.pivotMusicToggle->GetNode().LocalPosition().x, -61);
+    Run(ShotFrame - frames);
+
+    const auto image = Screenshot(shot);
+    ASSERT_TRUE(image);
+    const auto pixel = [&](std::string_view path) {
+        const engine::Vec2 at = engine::UiRoot::Main()->WorldToScreen(settings.GetNode().Find(path)->Position());
+        return image->At(int(at.x), int(at.y));
+    };
+    const engine::Rgba8 musicKnob = pixel("ANIM/FRAME/MUSIC/SWITCH/KNOB");
+    const engine::Rgba8 soundKnob = pixel("ANIM/FRAME/SOUND/SWITCH/KNOB");
+    EXPECT_GT(musicKnob.r + musicKnob.g + musicKnob.b, 700) << "the white knob has moved left";
+    EXPECT_GT(soundKnob.r + soundKnob.g + soundKnob.b, 700) << "the sound knob stays right";
+    const engine::Rgba8 musicTrack = pixel("ANIM/FRAME/MUSIC/SWITCH/TRACK");
+    EXPECT_GT(musicTrack.r, musicTrack.g + 80) << "a red track where the knob left it";
+
+    // The switch outlives the run: the preferences read afresh keep the music off.
+    AppState::Reset();
+    EXPECT_FALSE(AppState::IsMusicOn());
+}
