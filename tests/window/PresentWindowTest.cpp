@@ -1,5 +1,7 @@
 #include "ShippedWindow.h"
 
+#include "core/Page_FrontPage.h"
+
 #include "globe/CameraController.h"
 #include "globe/Cessna.h"
 #include "globe/CloudController.h"
@@ -34,6 +36,9 @@ protected:
     {
         StartInWindow(Shot("unused"), NoShot);
         ASSERT_EQ(Menu::GetState(), Menu::State::FrontPage);
+        // The globe itself is under test: the title page's panels stay out of the pictures.
+        if (Page_FrontPage::instance)
+            Page_FrontPage::instance->Object().SetActive(false);
     }
 
     static std::filesystem::path Shot(const std::string& name)
