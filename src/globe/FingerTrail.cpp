@@ -70,7 +70,7 @@ void FingerTrail::UpdateMesh(
         const Vec3 prev = k == 0 ? points[0].pos - startDir : points[k - 1].pos;
         d = Unit(points[k].pos - prev);
         const Vec3 side = Side(d) * halfWidth(points[k]);
-        const engine::Rgba colour(1, 1, 1, 1 - age(points[k]) / time_out);
+        const engine::Rgba colour {1, 1, 1, 1 - age(points[k]) / time_out};
         positions[2 * k] = points[k].pos + side;
         positions[2 * k + 1] = points[k].pos - side;
         colors[2 * k] = colors[2 * k + 1] = colour;
