@@ -1,5 +1,7 @@
 #include "tools/globebuilder/GlobeBuilderComponents.h"
 
+#include "globe/GlobeComponents.h"
+
 #include "engine/EngineSystems.h"
 #include "engine/host/HeadlessBackend.h"
 #include "engine/host/Host.h"
@@ -55,6 +57,7 @@ int main(int argc, char** argv)
     engine::Host host(*options, std::move(backend));
     return host.Run([](engine::Runtime& runtime) {
         engine::EngineSystems::Install();
+        game::RegisterGlobeComponents();
         game::RegisterGlobeBuilderComponents();
         StartTools(runtime.Scenes());
     });

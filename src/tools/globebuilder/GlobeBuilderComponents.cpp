@@ -7,6 +7,7 @@
 #include "tools/globebuilder/MeshAnnotation.h"
 #include "tools/globebuilder/MeshClipper.h"
 #include "tools/globebuilder/MeshTessellator.h"
+#include "tools/globebuilder/PropsBake.h"
 #include "tools/globebuilder/ObjLoader.h"
 #include "tools/globebuilder/PolygonizerTest.h"
 
@@ -25,6 +26,7 @@ void RegisterGlobeBuilderComponents()
     engine::ComponentRegistry::Register<MeshTessellator>("MeshTessellator");
     engine::ComponentRegistry::Register<ObjLoader>("ObjLoader");
     engine::ComponentRegistry::Register<PolygonizerTest>("PolygonizerTest");
+    engine::ComponentRegistry::Register<PropsBake>("PropsBake");
 }
 
 } // namespace game
