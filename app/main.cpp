@@ -1,29 +1,14 @@
+#include "RunHost.h"
+
 #include "core/CoreComponents.h"
 #include "core/CoreHooks.h"
 #include "engine/EngineSystems.h"
-#include "engine/host/HeadlessBackend.h"
-#include "engine/host/Host.h"
-#include "engine/host/HostOptions.h"
 #include "engine/scene/Runtime.h"
-#include "engine/sdl/SdlBackend.h"
 #include "globe/GlobeComponents.h"
 #include "services/ServicesComponents.h"
 #include "world/WorldComponents.h"
 
-#include <iostream>
-
 namespace {
-
-constexpr int64_t ScreenshotFrames = 5;
-
-std::unique_ptr<engine::Backend> MakeBackend(engine::HostOptions& options)
-{
-    if (options.headless)
-        return std::make_unique<engine::HeadlessBackend>();
-    if (options.screenshot && options.frames < 0)
-        options.frames = ScreenshotFrames;
-    return std::make_unique<engine::SdlBackend>(options.screenshot, options.frames);
-}
 
 // The loading scene comes first and is the active one; it loads the other two.
 void StartGame(engine::SceneManager& scenes)
@@ -39,19 +24,7 @@ void StartGame(engine::SceneManager& scenes)
 
 int main(int argc, char** argv)
 {
-    std::string error;
-    auto options = engine::HostOptions::Parse(argc, argv, error);
-    if (!options) {
-        std::cerr << error << '\n' << engine::HostOptions::Usage(argv[0]);
-        return 2;
-    }
-    if (options->help) {
-        std::cout << engine::HostOptions::Usage(argv[0]);
-        return 0;
-    }
-    auto backend = MakeBackend(*options);
-    engine::Host host(*options, std::move(backend));
-    return host.Run([](engine::Runtime& runtime) {
+    return app::RunHost(argc, argv, [](engine::Runtime& runtime) {
         engine::EngineSystems::Install();
         game::RegisterCoreComponents();
         game::RegisterWorldComponents();
