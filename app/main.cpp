@@ -1,10 +1,12 @@
 #include "RunHost.h"
 
+#include "characters/CharacterComponents.h"
 #include "core/CoreComponents.h"
 #include "core/CoreHooks.h"
 #include "engine/EngineSystems.h"
 #include "engine/scene/Runtime.h"
 #include "globe/GlobeComponents.h"
+#include "quiz/QuizComponents.h"
 #include "services/ServicesComponents.h"
 #include "world/WorldComponents.h"
 
@@ -29,6 +31,8 @@ int main(int argc, char** argv)
         game::RegisterCoreComponents();
         game::RegisterWorldComponents();
         game::RegisterGlobeComponents();
+        game::RegisterCharacterComponents();
+        game::RegisterQuizComponents();
         game::RegisterServicesComponents();
         game::CoreHooks::LogEmpty();
         StartGame(runtime.Scenes());

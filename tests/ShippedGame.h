@@ -1,5 +1,6 @@
 #pragma once
 
+#include "characters/CharacterComponents.h"
 #include "core/Analytics.h"
 #include "core/AppState.h"
 #include "core/CoreComponents.h"
@@ -20,6 +21,7 @@
 #include "globe/AutoButton.h"
 #include "globe/CameraController.h"
 #include "globe/GlobeComponents.h"
+#include "quiz/QuizComponents.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
 #include "globe/SoundManager.h"
@@ -65,6 +67,8 @@ inline void RegisterGameComponents()
     game::RegisterCoreComponents();
     game::RegisterWorldComponents();
     game::RegisterGlobeComponents();
+    game::RegisterCharacterComponents();
+    game::RegisterQuizComponents();
     game::RegisterServicesComponents();
     game::RegisterGlobeBuilderComponents();
 }

@@ -1,0 +1,9 @@
+#include "characters/CharacterComponents.h"
+
+namespace game {
+
+void RegisterCharacterComponents()
+{
+}
+
+} // namespace game

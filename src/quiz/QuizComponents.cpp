@@ -1,0 +1,9 @@
+#include "quiz/QuizComponents.h"
+
+namespace game {
+
+void RegisterQuizComponents()
+{
+}
+
+} // namespace game
