@@ -157,8 +157,9 @@ vec3 SunLighting(vec3 world, vec3 normal)
     float day = smoothstep(-0.12, 0.2, ground);
     float shade = 0.55 + 0.45 * max(dot(n, toSun), 0.0);
     vec3 light = mix(_NightColor.rgb, _SunColor.rgb * _SunStrength * shade, day);
-    float terminator = 1.0 - smoothstep(0.0, 0.3, abs(ground - 0.04));
-    light += _SunsetColor.rgb * _SunsetTerm * terminator * 0.5;
+    // Dusk warms the band between day and night; a sunset in view warms it further.
+    float terminator = 1.0 - smoothstep(0.0, 0.2, abs(ground - 0.02));
+    light += _SunsetColor.rgb * terminator * (0.3 + 0.5 * _SunsetTerm);
     if (_LightColor.a > 0.0) {
         float range = _LightPos.w > 0.0 ? _LightPos.w : 2.0;
         float falloff = clamp(1.0 - distance(world, _LightPos.xyz) / range, 0.0, 1.0);
