@@ -36,19 +36,21 @@ protected:
         Run(after);
     }
 
-    static float MusicDb()
+    static float MixerDb(std::string_view name)
     {
         return SoundManager::instance && SoundManager::instance->mixer
-            ? SoundManager::instance->mixer->GetFloat("volumeMusic").value_or(1)
+            ? SoundManager::instance->mixer->GetFloat(name).value_or(1)
             : 1;
     }
+    static float MusicDb() { return MixerDb("volumeMusic"); }
+    static float SoundDb() { return MixerDb("volumeFX"); }
 
     engine::InputScript script;
 };
 
 } // namespace
 
-TEST_F(FrontPagesWindow, TitleStartBackFromTheBoardSettingsAndTheMusicSwitch)
+TEST_F(FrontPagesWindow, TitleStartBackFromTheBoardSettingsAndTheSwitchesAfterARestart)
 {
     const std::filesystem::path shot = GLOBETRAIL_SETTINGS_SCREENSHOT;
     StartInWindow(shot, ShotFrame, true);
@@ -100,7 +102,17 @@ TEST_F(FrontPagesWindow, TitleStartBackFromTheBoardSettingsAndTheMusicSwitch)
     const engine::Rgba8 musicTrack = pixel("ANIM/FRAME/MUSIC/SWITCH/TRACK");
     EXPECT_GT(musicTrack.r, musicTrack.g + 80) << "a red track where the knob left it";
 
-    // The switch outlives the run: the preferences read afresh keep the music off.
-    AppState::Reset();
+    ClickOn(settings, "ANIM/FRAME/SOUND/SWITCH/HIT");
+    EXPECT_FALSE(AppState::IsSoundOn());
+    EXPECT_EQ(SoundDb(), -80);
+
+    // The switches outlive the app: started again, the game comes up silent.
+    Restart();
+    StartInWindow(std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "window_settings_restarted.png", ShotFrame, true);
+    while (!Page_FrontPage::instance->acceptInput && frames < 240)
+        Run(1);
     EXPECT_FALSE(AppState::IsMusicOn());
+    EXPECT_FALSE(AppState::IsSoundOn());
+    EXPECT_EQ(MusicDb(), -80);
+    EXPECT_EQ(SoundDb(), -80);
 }

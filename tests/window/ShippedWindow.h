@@ -57,6 +57,24 @@ protected:
         ASSERT_TRUE(game::Loader::isReady);
     }
 
+    // The app quits and starts again on the same device: everything goes but the saved files.
+    void Restart()
+    {
+        backend.reset();
+        runtime.reset();
+        ResetGameStatics();
+        engine::EngineSystems::Reset();
+        engine::ComponentRegistry::Reset();
+        engine::Template::Reset();
+        engine::Resources::Reset();
+        engine::Layers::Reset();
+        engine::Device::Reset();
+        runtime = std::make_unique<engine::Runtime>();
+        engine::EngineSystems::Install();
+        RegisterGameComponents();
+        frames = 0;
+    }
+
     static void CutTitleShort()
     {
         if (!game::Page_FrontPage::instance)
