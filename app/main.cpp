@@ -6,6 +6,7 @@
 #include "engine/EngineSystems.h"
 #include "engine/scene/Runtime.h"
 #include "globe/GlobeComponents.h"
+#include "progression/ProgressionComponents.h"
 #include "quiz/QuizComponents.h"
 #include "services/ServicesComponents.h"
 #include "world/WorldComponents.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
         game::RegisterGlobeComponents();
         game::RegisterCharacterComponents();
         game::RegisterQuizComponents();
+        game::RegisterProgressionComponents();
         game::RegisterServicesComponents();
         game::CoreHooks::LogEmpty();
         StartGame(runtime.Scenes());

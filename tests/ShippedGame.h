@@ -21,6 +21,7 @@
 #include "globe/AutoButton.h"
 #include "globe/CameraController.h"
 #include "globe/GlobeComponents.h"
+#include "progression/ProgressionComponents.h"
 #include "quiz/QuizComponents.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
@@ -69,6 +70,7 @@ inline void RegisterGameComponents()
     game::RegisterGlobeComponents();
     game::RegisterCharacterComponents();
     game::RegisterQuizComponents();
+    game::RegisterProgressionComponents();
     game::RegisterServicesComponents();
     game::RegisterGlobeBuilderComponents();
 }

@@ -1,0 +1,9 @@
+#include "progression/ProgressionComponents.h"
+
+namespace game {
+
+void RegisterProgressionComponents()
+{
+}
+
+} // namespace game
