@@ -54,8 +54,6 @@ public:
     // leave it as it is.
     static void TurnPivotTowards(engine::Node& pivot, engine::Vec3 target_pos);
     void TurnTowards(engine::Vec3 target_pos);
-    // Steps out of the other's radius; nothing calls it yet.
-    void Dodge(const Collectible& other, float amount, engine::Vec3 default_dodge_dir);
 
     bool IsFollowing() const;
     bool IsPartOfMission(const Mission& mission) const;
