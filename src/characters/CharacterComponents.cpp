@@ -27,10 +27,10 @@ CharacterController& CharacterOf(engine::SceneObject& object)
 
 class Characters final : public CharacterHooks {
 public:
-    void ReplacePlayerModel(const NPCInfo& info) override
+    void ReplacePlayerModel(NPCInfo& info) override
     {
         if (CharacterController* player = NPCController::player.Get())
-            player->ReplaceModelFromTemplate(const_cast<NPCInfo&>(info));
+            player->ReplaceModelFromTemplate(info);
     }
     void SetPlayerSkinColor(engine::Rgba color) override
     {
@@ -47,9 +47,9 @@ public:
 
 class Booth final : public BoothCharacterHooks {
 public:
-    void ReplaceModel(engine::SceneObject& character, const NPCInfo& info) override
+    void ReplaceModel(engine::SceneObject& character, NPCInfo& info) override
     {
-        CharacterOf(character).ReplaceModelFromTemplate(const_cast<NPCInfo&>(info));
+        CharacterOf(character).ReplaceModelFromTemplate(info);
     }
     void SetSkinColor(engine::SceneObject& character, engine::Rgba color) override
     {

@@ -13,7 +13,7 @@ public:
     virtual ~CharacterHooks() = default;
 
     // Rebuilds the player's model from the character's template.
-    virtual void ReplacePlayerModel(const NPCInfo& info) = 0;
+    virtual void ReplacePlayerModel(NPCInfo& info) = 0;
     virtual void SetPlayerSkinColor(engine::Rgba color) = 0;
     // The avatar and every character vanish in a quick puff and are removed: a new game begins.
     virtual void VanishAllCharacters() = 0;

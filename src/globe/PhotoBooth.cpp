@@ -70,7 +70,7 @@ void PhotoBooth::OnRemoved()
         instance = nullptr;
 }
 
-void PhotoBooth::SetAvatar(const NPCInfo* info)
+void PhotoBooth::SetAvatar(NPCInfo* info)
 {
     if (!info || info == currentInfo)
         return;

@@ -30,12 +30,12 @@ public:
     engine::Handle<engine::Camera> photoCamera;
     // Shows what the camera drew.
     engine::Handle<engine::UiTexture> photo;
-    const NPCInfo* currentInfo = nullptr;
+    NPCInfo* currentInfo = nullptr;
     engine::Rgba skinColor {1, 1, 1, 1};
     std::shared_ptr<engine::Material> material;
 
     // Null, or the record already shown, changes nothing.
-    void SetAvatar(const NPCInfo* info);
+    void SetAvatar(NPCInfo* info);
     void SetSkinColor(engine::Rgba color);
     void TakePhotoNow() const;
 

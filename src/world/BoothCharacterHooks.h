@@ -17,7 +17,7 @@ public:
     virtual ~BoothCharacterHooks() = default;
 
     // Rebuilds the character's model from the record's template (the default character when it has none).
-    virtual void ReplaceModel(engine::SceneObject& character, const NPCInfo& info) = 0;
+    virtual void ReplaceModel(engine::SceneObject& character, NPCInfo& info) = 0;
     virtual void SetSkinColor(engine::SceneObject& character, engine::Rgba color) = 0;
     virtual void StandAtEase(engine::SceneObject& character) = 0;
 };

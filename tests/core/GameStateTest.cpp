@@ -69,7 +69,7 @@ public:
     City* FirstCity() override { return nullptr; }
     City* FirstNeighbour(const City&) override { return nullptr; }
     float Longitude(const City&) override { return 0; }
-    void ReplacePlayerModel(const NPCInfo&) override { log.calls.push_back("ReplaceModel"); }
+    void ReplacePlayerModel(NPCInfo&) override { log.calls.push_back("ReplaceModel"); }
     void SetPlayerSkinColor(engine::Rgba c) override { log.calls.push_back("Skin " + std::to_string(c.r)); }
     void VanishAllCharacters() override {}
     void CloseAllQuestionSpots() override {}

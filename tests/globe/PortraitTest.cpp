@@ -41,11 +41,11 @@ using engine::Vec3;
 namespace {
 
 // The booth never reads a record, so an address stands for one.
-const NPCInfo* Record(std::byte* storage) { return reinterpret_cast<const NPCInfo*>(storage); }
+NPCInfo* Record(std::byte* storage) { return reinterpret_cast<NPCInfo*>(storage); }
 
 class Stubs final : public BoothCharacterHooks, public TravelBoardHooks, public GameEntryHooks {
 public:
-    void ReplaceModel(engine::SceneObject& character, const NPCInfo&) override
+    void ReplaceModel(engine::SceneObject& character, NPCInfo&) override
     {
         calls.push_back("ReplaceModel");
         // A fresh model, as the character's own replacement makes one.
