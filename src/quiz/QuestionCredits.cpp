@@ -28,6 +28,9 @@ void QuestionCredits::Read(std::string_view sheetText)
         if (reader.CellCount() < 2 || file.empty() || index.contains(std::string(file)))
             continue;
         std::string key = WithoutJpg(file);
+        // An empty key would lie within every name and credit every picture.
+        if (key.empty())
+            continue;
         if (index.contains(key)) {
             engine::Log::Error("Credit on file named '" + std::string(file) + "' is too similar or identical to another entry");
             continue;

@@ -25,6 +25,8 @@ using Column = QuestionSheet::Column;
 constexpr std::string_view MissingPicture = "images/missing";
 constexpr int DecodeSize = 1024;
 constexpr size_t MinCells = 10;
+// The picture files Texture::Find tries before the path itself.
+constexpr std::string_view PictureExtensions[] = {".png", ".jpg", ".jpeg"};
 
 std::string_view CellOf(const SheetReader& reader, Column column) { return reader.Cell(static_cast<size_t>(column)); }
 
@@ -174,6 +176,17 @@ void ReadRows(SheetReader& reader, const std::string& resourceName, std::string_
 
 std::string CurrentCityName() { return GameState::currentCity ? GameState::currentCity->Object().Name() : std::string(); }
 
+// Texture::Find would take a raw ".bytes" picture too, into its shared cache; such a picture decodes into
+// the one reused texture instead, so the question pictures do not pile up.
+bool IsRawPicture(std::string_view path)
+{
+    const auto file = engine::Resources::Locate(path);
+    if (!file || file->extension() != ".bytes" || path.ends_with(".bytes"))
+        return false;
+    return std::none_of(std::begin(PictureExtensions), std::end(PictureExtensions),
+        [&](std::string_view extension) { return engine::Resources::Exists(std::string(path) + std::string(extension)); });
+}
+
 std::shared_ptr<engine::Texture> Placeholder()
 {
     auto placeholder = engine::Texture::Find(MissingPicture);
@@ -264,13 +277,14 @@ GeoPos QuestionSheet::ReadGeoPos(const City* city, std::string_view s_geopos, Qu
 
 std::shared_ptr<engine::Texture> QuestionSheet::LoadImage(std::string_view image_file)
 {
-    if (auto texture = engine::Texture::Find(image_file))
-        return texture;
-    if (const auto bytes = engine::Resources::LoadBytes(image_file)) {
+    if (!IsRawPicture(image_file)) {
+        if (auto texture = engine::Texture::Find(image_file))
+            return texture;
+    } else if (const auto bytes = engine::Resources::LoadBytes(image_file)) {
         // The placeholder is shared: decoding into it would replace every missing picture.
         if (!lastLoadedImage || lastLoadedImage->Name().find("missing") != std::string::npos)
             lastLoadedImage = std::make_shared<engine::Texture>(DecodeSize, DecodeSize);
-        // A failed decode leaves the picture before it, which would show the wrong picture.
+        // A failed decode would leave the picture before it showing: take the placeholder instead.
         if (lastLoadedImage->LoadImage(*bytes))
             return lastLoadedImage;
     }
