@@ -21,6 +21,7 @@
 #include "globe/AutoButton.h"
 #include "globe/CameraController.h"
 #include "globe/GlobeComponents.h"
+#include "quiz/QuestionSheet.h"
 #include "quiz/QuizComponents.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
@@ -95,6 +96,7 @@ inline void ResetGameStatics()
     game::RegionController::Reset();
     game::SightController::Reset();
     game::WonderController::Reset();
+    game::QuestionSheet::Reset();
     game::Route::Reset();
     game::GeoPos::Reset();
     game::GeoManager::Reset();

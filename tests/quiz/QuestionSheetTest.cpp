@@ -3,6 +3,7 @@
 
 #include "TestRuntime.h"
 
+#include "core/AppState.h"
 #include "core/GameSettings.h"
 #include "core/LanguageFlag.h"
 #include "world/City.h"
@@ -15,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
 
 #include <optional>
 #include <string>
@@ -45,6 +47,8 @@ protected:
         GameSettings::Reset();
         CityController::Reset();
         LanguageFlag::Reset();
+        engine::Button::Reset();
+        AppState::Reset();
         Hook<QuestionSheetHooks>::Reset();
     }
 
@@ -248,13 +252,21 @@ TEST_F(QuestionSheetTest, LanguageSwitchForgetsSheetsButHeldOnesStayValid)
     Hook<QuestionSheetHooks>::Get()->ContinueAt(held, 7);
     EXPECT_EQ(held.nextQuestionIdx, 7);
 
-    QuestionSheet::OnLanguageChanged();
+    // The language flag's press re-translates the sheets.
+    UseLanguage("en");
+    GameSettings::Instance()->languages = {{"en", "", false}, {"de", "", false}};
+    SceneObject& flag = SceneObject::Create("Flag");
+    flag.AddComponent<engine::Widget>();
+    auto& button = flag.AddComponent<engine::Button>();
+    button.onClick.AddMessage(engine::Handle<SceneObject>(&flag), "OnFlag");
+    flag.AddComponent<LanguageFlag>();
+    button.Click();
+    ASSERT_EQ(engine::Localization::CurrentLanguage(), "de");
     EXPECT_EQ(city->sheet, nullptr);
     EXPECT_EQ(QuestionSheet::FindQuestionSheet("St. Gallen"), nullptr);
     EXPECT_EQ(QuestionSheet::GetNumQuestionsInSheet("St. Gallen"), 0);
     EXPECT_EQ(held.listQuestions.size(), 12u);
 
-    UseLanguage("de");
     QuestionSheet& reloaded = QuestionSheet::LoadSheet("St. Gallen", city, "");
     EXPECT_NE(&reloaded, &held);
     EXPECT_EQ(reloaded.listQuestions[0].question, "Frage eins");
