@@ -21,12 +21,13 @@
 #include "globe/AutoButton.h"
 #include "globe/CameraController.h"
 #include "globe/GlobeComponents.h"
-#include "progression/ProgressionComponents.h"
-#include "quiz/QuizComponents.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/InputController.h"
 #include "globe/SoundManager.h"
 #include "globe/ThemeController.h"
+#include "progression/ProgressionComponents.h"
+#include "quiz/QuestionSheet.h"
+#include "quiz/QuizComponents.h"
 #include "services/AdController.h"
 #include "services/ServicesComponents.h"
 #include "services/Tolvo.h"
@@ -97,6 +98,7 @@ inline void ResetGameStatics()
     game::RegionController::Reset();
     game::SightController::Reset();
     game::WonderController::Reset();
+    game::QuestionSheet::Reset();
     game::Route::Reset();
     game::GeoPos::Reset();
     game::GeoManager::Reset();
