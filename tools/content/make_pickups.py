@@ -184,9 +184,14 @@ def clips():
     return out
 
 
-def pickup_template(name, component, clip_names, mesh, mat, extra_cylinder=(), cylinder_on_model=False):
+def pickup_template(name, component, clip_names, mesh, mat, extra_cylinder=()):
     model = {"type": "MeshRenderer", "mesh": mesh, "material": mat}
-    cylinder = {"name": "Cylinder", "position": y(REST_HEIGHT), "components": [model] + list(extra_cylinder)}
+    if extra_cylinder:
+        # The blend of a flying pickup places its own node, so it sits on a model below the animated child.
+        cylinder = {"name": "Cylinder", "position": y(REST_HEIGHT),
+                    "children": [{"name": "Model", "components": [model] + list(extra_cylinder)}]}
+    else:
+        cylinder = {"name": "Cylinder", "position": y(REST_HEIGHT), "components": [model]}
     pivot = {"name": "Pivot", "position": y(REST_HEIGHT),
              "components": [{"type": "SphereCollider", "radius": 0.06}]}
     return {"object": {"name": name, "components": [
@@ -274,7 +279,7 @@ def main():
                                                     "meshes/pickups/Coin", "materials/pickups/Coin"))
     write("templates/pickups/Gem", pickup_template("Gem", {"type": "Gem"}, gem_clips, "meshes/pickups/Gem",
                                                    "materials/pickups/Gem", extra_cylinder=[{"type": "MultiLerp"}]))
-    star_template = pickup_template("Star", {"type": "Star", "model": "Cylinder", "matGreen": "materials/pickups/StarGreen",
+    star_template = pickup_template("Star", {"type": "Star", "model": "Cylinder/Model", "matGreen": "materials/pickups/StarGreen",
                                              "matGold": "materials/pickups/StarGold"}, star_clips,
                                     "meshes/pickups/Star", "materials/pickups/StarGreen", extra_cylinder=[{"type": "MultiLerp"}])
     write("templates/pickups/Star", star_template)
