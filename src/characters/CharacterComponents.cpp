@@ -1,5 +1,7 @@
 #include "characters/CharacterComponents.h"
 
+#include "characters/AvatarSave.h"
+#include "characters/CharacterController.h"
 #include "characters/Coin.h"
 #include "characters/CoinController.h"
 #include "characters/Gem.h"
@@ -7,16 +9,22 @@
 #include "characters/GiftController.h"
 #include "characters/GiftItem.h"
 #include "characters/MoneyLerp.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
 #include "characters/Star.h"
 #include "characters/StarAnimController.h"
 #include "characters/StarController.h"
 
+#include "world/BoothCharacterHooks.h"
 #include "world/SkyPrizeHooks.h"
 #include "world/StarHooks.h"
 
+#include "core/CharacterHooks.h"
 #include "core/Hook.h"
+#include "core/Menu.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 
@@ -39,6 +47,49 @@ public:
 SkyPrizes skyPrizes;
 FlyingStars flyingStars;
 
+CharacterController& CharacterOf(engine::SceneObject& object)
+{
+    if (auto* character = object.GetComponent<CharacterController>())
+        return *character;
+    return object.AddComponent<CharacterController>();
+}
+
+class Characters final : public CharacterHooks {
+public:
+    void ReplacePlayerModel(const NPCInfo& info) override
+    {
+        if (CharacterController* player = NPCController::player.Get())
+            player->ReplaceModelFromTemplate(const_cast<NPCInfo&>(info));
+    }
+    void SetPlayerSkinColor(engine::Rgba color) override
+    {
+        if (CharacterController* player = NPCController::player.Get())
+            player->SetSkinColor(color);
+    }
+    // The characters on the globe join once they are created from the catalogue.
+    void VanishAllCharacters() override
+    {
+        if (CharacterController* player = NPCController::player.Get())
+            player->DisappearInAPoof(true, true);
+    }
+};
+
+class Booth final : public BoothCharacterHooks {
+public:
+    void ReplaceModel(engine::SceneObject& character, const NPCInfo& info) override
+    {
+        CharacterOf(character).ReplaceModelFromTemplate(const_cast<NPCInfo&>(info));
+    }
+    void SetSkinColor(engine::SceneObject& character, engine::Rgba color) override
+    {
+        CharacterOf(character).SetSkinColor(color);
+    }
+    void StandAtEase(engine::SceneObject& character) override { CharacterOf(character).StandAtEase(); }
+};
+
+Characters characters;
+Booth booth;
+
 } // namespace
 
 void RegisterCharacterComponents()
@@ -55,6 +106,12 @@ void RegisterCharacterComponents()
     engine::ComponentRegistry::Register<GiftItem>("GiftItem");
     Hook<SkyPrizeHooks>::Set(&skyPrizes);
     Hook<StarHooks>::Set(&flyingStars);
+    engine::ComponentRegistry::Register<CharacterController>("CharacterController");
+    engine::ComponentRegistry::Register<NPCController>("NPCController");
+    Menu::SetSheetLoader(Menu::Sheet::Characters, &NPCController::LoadFromCSV);
+    AvatarSave::Register();
+    Hook<CharacterHooks>::Set(&characters);
+    Hook<BoothCharacterHooks>::Set(&booth);
 }
 
 } // namespace game

@@ -14,6 +14,7 @@
 #include "core/LayoutHooks.h"
 #include "core/MigrationHooks.h"
 #include "core/MissionHooks.h"
+#include "core/ProfileHooks.h"
 #include "core/ProgressionHooks.h"
 #include "core/PublisherHooks.h"
 #include "core/QuizHooks.h"
@@ -31,7 +32,7 @@ namespace {
 
 using All = FaceList<AdHooks, BoardHooks, CameraHooks, CharacterHooks, ConversationHooks, DependencyHooks,
     EnableChildrenHooks, GiftHooks, GlobeHooks, InterfaceHelperHooks, LayoutHooks, MigrationHooks, MissionHooks,
-    ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
+    ProfileHooks, ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
 
 struct Lists {
     std::vector<CoreHooks::AddEmptyFn> addEmpty {&All::AddEmpty};

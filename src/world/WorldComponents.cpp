@@ -36,6 +36,7 @@
 #include "world/SunHooks.h"
 #include "world/TravelBoardHooks.h"
 #include "world/TrunkHooks.h"
+#include "world/WalkerHooks.h"
 #include "world/Wonder.h"
 #include "world/WonderController.h"
 #include "world/WorldReset.h"
@@ -60,7 +61,7 @@ namespace {
 using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheetHooks, TravelBoardHooks, ItemHooks,
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
     RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks, GameEntryHooks,
-    BoothCharacterHooks>;
+    BoothCharacterHooks, WalkerHooks>;
 
 class World final : public WorldHooks {
 public:
