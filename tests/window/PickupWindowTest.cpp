@@ -2,8 +2,11 @@
 
 #include "characters/Coin.h"
 #include "characters/CoinController.h"
+#include "characters/CharacterController.h"
 #include "characters/Gem.h"
 #include "characters/GemController.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
 #include "characters/Star.h"
 #include "characters/StarController.h"
 
@@ -46,9 +49,13 @@ TEST_F(PickupWindow, ACoinFountainAGemAndAStarAtTheStartCity)
     CameraController::SetGeoPos(city->geopos.GetElevated(1.2f));
 
     const GeoPos at = city->geopos;
+    CharacterController* player = NPCController::player.Get();
+    ASSERT_NE(player, nullptr);
+    const GeoPos stand(at.lattitude - 0.6f, at.longitude + 0.6f);
+    player->GetNode().SetPositionAndRotation(stand.GetWorldPos(), stand.GetOrientationXZ());
     CoinController::SpawnCoinFountain(GeoPos(at.lattitude - 1.5f, at.longitude - 1.5f), 8, 50, false, false);
     GemController::SpawnGemFromGround(GeoPos(at.lattitude - 1.0f, at.longitude + 2.5f));
-    Star* star = StarController::SpawnStarFromGround(GeoPos(at.lattitude + 0.5f, at.longitude + 1.0f), nullptr, false);
+    Star* star = StarController::SpawnStarFromGround(GeoPos(at.lattitude + 0.3f, at.longitude - 0.3f), nullptr, false);
     ASSERT_NE(star, nullptr);
     star->autoCollectTimer = 0; // it stays for the picture
     star->SetColor(true);
