@@ -1,12 +1,19 @@
 #pragma once
 
+#include "engine/base/Handle.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+namespace engine {
+class Label;
+}
 
 namespace game {
 
-// A reward of coins, tokens or gems as the content authors it: a type (which also picks the picture),
-// a number of pieces and the value of one piece.
+// A reward of coins, tokens or gems: a type (which also picks the picture), a number of pieces and the
+// value of one piece. Booking and text depend on the type's group alone.
 struct Gift {
     enum class Type : int32_t {
         UNKNOWN = 0,
@@ -28,6 +35,25 @@ struct Gift {
     int32_t count = 0;
     int32_t amount_per_count = 0;
     std::string name;
+    engine::Handle<engine::Label> label;
+
+    Gift() = default;
+    Gift(Type t, int32_t c, int32_t a, std::string n);
+    // One letter (c, t or g, any case) and an optional whole count, 1 when missing or not a number:
+    // "c1000", "t10", "g1". Any other letter gives an UNKNOWN gift.
+    Gift(std::string_view code, std::string n);
+
+    static bool IsCoins(Type t) { return t >= Type::SILVERCOINS && t <= Type::BANKNOTES; }
+    static bool IsTokens(Type t) { return t >= Type::TOKENS && t <= Type::SUPERTOKENS; }
+    static bool IsGems(Type t) { return t == Type::GEMS || t == Type::DIAMONDS; }
+
+    // count times amount_per_count, wrapping as 32-bit arithmetic does.
+    int32_t Value() const;
+    // The value with thousands separators; with the currency, put into "x_coins", "x_tokens" or
+    // "x_gems", the name for an ITEM, "" for the rest.
+    std::string GetString(bool with_currency) const;
+    // Coins to the money, tokens and gems to theirs; the other types book nothing.
+    void AddToGameState() const;
 };
 
 } // namespace game

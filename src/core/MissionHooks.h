@@ -10,6 +10,8 @@ public:
 
     // A mission script runs.
     virtual bool IsExecuting() = 0;
+    // Offers a new mission when one is due; force skips the wait between offers.
+    virtual void SpawnNewMissionMaybe(bool force) = 0;
 };
 
 } // namespace game

@@ -28,7 +28,10 @@ public:
     virtual void RefreshFromGameState() = 0;
     virtual void UpdateLevel() = 0;
 
-    enum class UIElement { COINS, STARS, GEMS, TRUNK };
+    // Brings the gem counter in the first time; later calls do nothing.
+    virtual void ShowGemsUI() = 0;
+
+    enum class UIElement { COINS, STARS, GEMS, TRUNK, TOKENS };
     // The bar's node for that counter; null when the bar has none.
     virtual engine::Node* GetUINode(UIElement element) = 0;
 };

@@ -1,4 +1,6 @@
 #include "globe/CameraController.h"
+
+#include "characters/CharacterComponents.h"
 #include "globe/CameraFollowController.h"
 #include "globe/GlobeComponents.h"
 
@@ -536,6 +538,7 @@ protected:
     {
         ResetStatics();
         RegisterGlobeComponents();
+        RegisterCharacterComponents(); // the scene's pickup pools
     }
     ~GlobeScene() override
     {

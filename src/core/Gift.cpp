@@ -1,0 +1,78 @@
+#include "core/Gift.h"
+
+#include "core/GameState.h"
+#include "core/Utils.h"
+
+#include "engine/platform/Localization.h"
+
+#include <cctype>
+
+namespace game {
+
+namespace {
+
+Gift::Type TypeOfCode(char letter, int32_t count)
+{
+    using T = Gift::Type;
+    switch (std::tolower(static_cast<unsigned char>(letter))) {
+    case 't':
+        return count == 10 ? T::TOKENROLLS : count == 100 ? T::SUPERTOKENS : T::TOKENS;
+    case 'g':
+        return count == 10 ? T::DIAMONDS : T::GEMS;
+    case 'c':
+        return count == 1000 ? T::GREENCOINS : count == 10000 ? T::BANKNOTES : T::GOLDCOINS;
+    default:
+        return T::UNKNOWN;
+    }
+}
+
+std::string Format(std::string_view key, const std::string& number)
+{
+    std::string text = engine::Localization::Get(key);
+    const auto at = text.find("{0}");
+    if (at != std::string::npos)
+        text.replace(at, 3, number);
+    return text;
+}
+
+} // namespace
+
+Gift::Gift(Type t, int32_t c, int32_t a, std::string n) : type(t), count(c), amount_per_count(a), name(std::move(n)) {}
+
+Gift::Gift(std::string_view code, std::string n) : amount_per_count(1), name(std::move(n))
+{
+    if (code.empty())
+        return;
+    count = Utils::ParseIntWithDefault(code.substr(1), 1);
+    type = TypeOfCode(code.front(), count);
+}
+
+int32_t Gift::Value() const { return int32_t(uint32_t(count) * uint32_t(amount_per_count)); }
+
+std::string Gift::GetString(bool with_currency) const
+{
+    const std::string number = Utils::SplitThousands(Value());
+    if (!with_currency)
+        return number;
+    if (IsCoins(type))
+        return Format("x_coins", number);
+    if (IsTokens(type))
+        return Format("x_tokens", number);
+    if (IsGems(type))
+        return Format("x_gems", number);
+    if (type == Type::ITEM)
+        return name;
+    return "";
+}
+
+void Gift::AddToGameState() const
+{
+    if (IsCoins(type))
+        GameState::AddMoney(Value());
+    else if (IsTokens(type))
+        GameState::SetNumTokens(GameState::GetNumTokens() + Value());
+    else if (IsGems(type))
+        GameState::AddGems(Value());
+}
+
+} // namespace game
