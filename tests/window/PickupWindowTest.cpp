@@ -63,8 +63,7 @@ TEST_F(PickupWindow, ACoinFountainAGemAndAStarAtTheStartCity)
         Frame();
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     for (const Coin* coin : CoinController::coins)
-        if (coin->IsActive())
-            EXPECT_EQ(coin->state, Coin::State::ON);
+        EXPECT_TRUE(!coin->IsActive() || coin->state == Coin::State::ON);
 
     const auto bytes = engine::FileSystem::ReadAllBytes(shot);
     ASSERT_TRUE(bytes);
