@@ -59,6 +59,8 @@ CONTINENTS = {  # Natural Earth's name: English, German, ICU's continent code (a
 # Countries on two continents: their cities are not all where the country is counted.
 TWO_CONTINENTS = {"RU", "TR", "AZ", "GE", "KZ", "EG", "ID", "US", "EC", "AQ"}
 
+# Places that are no country, or whose being one is disputed: no country questions, no country options.
+NOT_A_COUNTRY = {"AQ", "PR", "HK", "GF", "SJ", "GL", "TW"}
 # Currencies in change or paid side by side with another one: their countries get no currency question.
 CURRENCY_IN_DOUBT = {"BG", "ZW", "PA", "SV", "KH", "LR"}
 
@@ -104,7 +106,7 @@ FLAGS = {
     "AE": (2, "hoist", [RED, GREEN, WHITE, BLACK], [0.25]), "MG": (1.5, "hoist", [WHITE, RED, GREEN], [1 / 3]),
 }
 # Flags that look alike: never options of one question.
-LOOKALIKE = [{"ID", "MC", "PL"}, {"RO", "TD", "AD", "MD"}, {"NL", "LU"}, {"IE", "CI", "IT"}]
+LOOKALIKE = [{"ID", "MC", "PL"}, {"RO", "TD", "AD", "MD"}, {"NL", "LU"}, {"IE", "CI", "IT"}, {"AT", "LV"}]
 
 CREDIT_MAP = "Map data from Natural Earth (public domain)"
 CREDITS = [  # key within the picture's path, credit
@@ -560,7 +562,10 @@ class CityQuestions:
 
     def country(self):
         c = self.city
-        others = self.pick([o for o in self.others if o["country"] != c["country"]], 3, key=lambda o: o["country"])
+        if c["code"] in NOT_A_COUNTRY:
+            return
+        others = self.pick([o for o in self.others if o["country"] != c["country"] and o["code"] not in NOT_A_COUNTRY],
+                           3, key=lambda o: o["country"])
         yield Question("country", "POLY:map",
                        ("In which country is %s?" % c["name"],
                         "%s lies in the country %s, at %s and %s." % (c["name"], c["country"], latitude(c, "en"), longitude(c, "en"))),
@@ -570,6 +575,8 @@ class CityQuestions:
 
     def city_of_country(self):
         c = self.city
+        if c["code"] in NOT_A_COUNTRY:
+            return
         others = self.pick([o for o in self.others[5:] if o["country"] != c["country"]], 3, key=lambda o: o["country"])
         listed_en = ", ".join("%s (%s)" % (o["name"], o["country"]) for o in others)
         listed_de = ", ".join("%s (%s)" % (o["de"], o["country_de"]) for o in others)
@@ -717,7 +724,7 @@ class CityQuestions:
         if c["code"] not in FLAGS:
             return
         alike = set().union(*(group for group in LOOKALIKE if c["code"] in group)) - {c["code"]}
-        pool = [o for o in self.others if o["code"] != c["code"] and o["code"] not in alike]
+        pool = [o for o in self.others if o["code"] != c["code"] and o["code"] not in alike | NOT_A_COUNTRY]
         others = self.pick(pool, 3, key=lambda o: o["country"])
         about_en, about_de = flag_description(c["code"])
         yield Question("flag", "POLY:../shared/flag_" + c["code"],
