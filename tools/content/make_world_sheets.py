@@ -135,7 +135,7 @@ NE_PLACES = {
     "Madrid": ("", "ES"), "Geneva": ("", "CH"), "Stockholm": ("", "SE"), "Bangkok": ("", "TH"), "Lima": ("", "PE"),
     "Dakar": ("", "SN"), "Johannesburg": ("", "ZA"), "Amsterdam": ("", "NL"), "Casablanca": ("", "MA"),
     "Seoul": ("", "KR"), "Manila": ("", "PH"), "Monterrey": ("", "MX"), "Berlin": ("", "DE"),
-    "Ürümqi": ("", "CN"), "Chengdu": ("", "CN"), "?saka": ("Osaka", "JP"), "New Delhi": ("", "IN"),
+    "Ürümqi": ("", "CN"), "Chengdu": ("", "CN"), "?saka": ("Osaka", "JP"), "New Delhi": ("Delhi", "IN"),
     "Bengaluru": ("", "IN"), "Athens": ("", "GR"), "Baghdad": ("", "IQ"), "Addis Ababa": ("", "ET"),
     "Tehran": ("", "IR"), "Vancouver": ("", "CA"), "Toronto": ("", "CA"), "Buenos Aires": ("", "AR"),
     "Kabul": ("", "AF"), "Vienna": ("", "AT"), "Melbourne": ("", "AU"), "Taipei": ("", "TW"),
@@ -357,7 +357,7 @@ GERMAN = {
     "Khartoum": "Khartum", "Kraków": "Krakau", "Krasnoyarsk": "Krasnojarsk",
     "Kuwait City": "Kuwait-Stadt", "Lisbon": "Lissabon", "Luxembourg": "Luxemburg",
     "Marrakesh": "Marrakesch", "Mexico City": "Mexiko-Stadt", "Milan": "Mailand", "Mogadishu": "Mogadischu",
-    "Moscow": "Moskau", "Munich": "München", "Muscat": "Maskat", "Naples": "Neapel", "New Delhi": "Neu-Delhi",
+    "Moscow": "Moskau", "Munich": "München", "Muscat": "Maskat", "Naples": "Neapel",
     "Novosibirsk": "Nowosibirsk", "Panama City": "Panama-Stadt",
     "Petropavlovsk-Kamchatsky": "Petropawlowsk-Kamtschatski", "Prague": "Prag", "Pyongyang": "Pjöngjang",
     "Riyadh": "Riad", "Rome": "Rom", "Saint Petersburg": "Sankt Petersburg", "Seville": "Sevilla",
@@ -609,14 +609,23 @@ def old_keys():
     return keys
 
 
-def baked_altitudes():
-    """Each city's altitude as tools/content/bake_globe wrote it from the land, by name and position:
-    a city that is new or has moved stands at 0 until the next bake."""
+def earlier_cities():
+    """The cities sheet as an earlier run and the later tools left it."""
     path = os.path.join(DATA, "cities.csv")
     if not os.path.exists(path):
-        return {}
-    rows = list(csv.reader(open(path, encoding="utf-8")))[1:]
-    return {(row[0], row[8]): row[3] for row in rows if len(row) > 8}
+        return []
+    return [row for row in list(csv.reader(open(path, encoding="utf-8")))[1:] if len(row) > 8]
+
+
+def baked_altitudes():
+    """Each city's altitude as tools/content/bake_globe wrote it from the land, by position: a city that is
+    new or has moved stands at 0 until the next bake, a renamed one keeps its altitude."""
+    return {row[8]: row[3] for row in earlier_cities()}
+
+
+def question_rounds():
+    """Each city's rounds as tools/content/make_questions.py counted them from its sheet; 2 for a new city."""
+    return {row[0]: row[4] for row in earlier_cities()}
 
 
 def main():
@@ -646,10 +655,11 @@ def main():
     regions_rows = [["name", "characters", "continent"]] + [[r[0], r[3], r[2]] for r in REGIONS]
     city_rows = [["name", "region", "code", "altitude", "rounds", "", "", "country", "gps"]]
     altitudes = baked_altitudes()
+    rounds = question_rounds()
     gps = {c[0]: "%.4f %.4f" % (c[2], c[3]) for c in cities}
-    city_rows += [[c[0], region_by_city[c[0]], c[1], altitudes.get((c[0], gps[c[0]]), 0), 2, "", "", names[c[1]][0],
-                   gps[c[0]]] for c in cities]
-    unbaked = [c[0] for c in cities if (c[0], gps[c[0]]) not in altitudes]
+    city_rows += [[c[0], region_by_city[c[0]], c[1], altitudes.get(gps[c[0]], 0), rounds.get(c[0], 2), "", "",
+                   names[c[1]][0], gps[c[0]]] for c in cities]
+    unbaked = [c[0] for c in cities if gps[c[0]] not in altitudes]
     if unbaked:
         print("%d cities without an altitude from the land: run tools/content/bake_globe" % len(unbaked))
     connection_rows = [["city1", "city2", "km", "gems"]]
