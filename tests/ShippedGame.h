@@ -21,6 +21,8 @@
 #include "globe/AutoButton.h"
 #include "globe/CameraController.h"
 #include "globe/GlobeComponents.h"
+#include "progression/Page_GameState.h"
+#include "progression/Page_Tutorial.h"
 #include "progression/ProgressionComponents.h"
 #include "quiz/QuizComponents.h"
 #include "globe/GlobeInteraction.h"
@@ -111,6 +113,8 @@ inline void ResetGameStatics()
     game::Page_FrontPage::Reset();
     game::Page_Pause::Reset();
     game::Page_Popup::Reset();
+    game::Page_GameState::Reset();
+    game::Page_Tutorial::Reset();
     game::GameSettings::Reset();
     game::CameraController::Reset();
     game::ThemeController::Reset();
