@@ -191,15 +191,15 @@ def star_area():
                                                                player("star_reset")],
                           [node("Stars_Earned", components=[sprite("STAR", 44, 44, GOLD, 3)], active=False)]))
     bar = node("BAR", [-190, -22, 0], [
-        sprite("BAR", 380, 24, GOLD, 3, "Filled", fillAmount=0, pivot=[0, 0.5]),
+        sprite("BAR", 300, 24, GOLD, 3, "Filled", fillAmount=0, pivot=[0, 0.5]),
         {"type": "ProgressBar", "value": 0},
     ])
     return node("PIVOT_STARS", [40, 0, 0], [player("starbar_flash_gold")], [
         node("FRAME", components=[sprite("FRAME", 430, 84, PANEL, 0, "Sliced")]),
-        node("TRACK", [0, -22, 0], [sprite("BAR", 380, 24, [0.05, 0.08, 0.18, 1], 2, "Sliced")]),
+        node("TRACK", [-40, -22, 0], [sprite("BAR", 300, 24, [0.05, 0.08, 0.18, 1], 2, "Sliced")]),
         bar,
-        node("STARLINE", [0, -22, 0], [sprite("BAR", 390, 30, [1, 1, 0.8, 0], 4, "Sliced"), player("starbar_upgrade")]),
-        node("TXT_STARS", [0, -22, 0], [label(20, 5, INK, "0 / 0", 200, 24)]),
+        node("STARLINE", [-40, -22, 0], [sprite("BAR", 310, 30, [1, 1, 0.8, 0], 4, "Sliced"), player("starbar_upgrade")]),
+        node("TXT_STARS", [160, -22, 0], [label(26, 5, WHITE, "0 / 0", 90, 30)]),
         node("STARS", children=icons),
         node("STAR", [185, 20, 0], [sprite("STAR", 52, 52, GOLD, 4), player("star_acquire", "star_acquire_gold")]),
     ])
@@ -227,10 +227,10 @@ def bar_tree():
     levels = node("PIVOT_LEVELS", [-300, 0, 0], children=[
         node("SPR_XP", components=[sprite("STAR", 120, 120, GOLD, 2)], children=[
             node("LEVEL", [0, -4, 0], children=[node("LABEL_LEVEL", components=[label(40, 4, INK, "0", 60, 44)])])])])
-    gems = counter("PIVOT_GEMS", 350, "GEM", [0.55, 0.9, 1, 1], "TXT_GEMS", 200, ["gem_transfer_complete", "money_rattle"])
-    trunk = button("PIVOT_INVENTORY", 560, "TRUNK", [0.85, 0.6, 0.35, 1], [badge("EXCLAMATION", [38, 30, 0])])
-    shop = button("PIVOT_SHOP", 690, "BAG", [0.95, 0.75, 0.3, 1], [badge("EXCLAMATION", [38, 30, 0]), note([0, -75, 0])])
-    achievements = button("PIVOT_ACHIEVEMENTS", 820, "CUP", GOLD, [badge("EXCLAMATION", [38, 30, 0], "0"), note([0, -75, 0])])
+    gems = counter("PIVOT_GEMS", 380, "GEM", [0.55, 0.9, 1, 1], "TXT_GEMS", 200, ["gem_transfer_complete", "money_rattle"])
+    trunk = button("PIVOT_INVENTORY", 590, "TRUNK", [0.85, 0.6, 0.35, 1], [badge("EXCLAMATION", [38, 30, 0])])
+    shop = button("PIVOT_SHOP", 720, "BAG", [0.95, 0.75, 0.3, 1], [badge("EXCLAMATION", [38, 30, 0]), note([0, -75, 0])])
+    achievements = button("PIVOT_ACHIEVEMENTS", 850, "CUP", GOLD, [badge("EXCLAMATION", [38, 30, 0], "0"), note([0, -75, 0])])
     streak = node("STREAKBAR", [0, -95, 0], [player()])
     anim = node("ANIM", OUT, [player(*[c for c in BAR_CLIPS])],
                 [money, tokens, levels, star_area(), gems, trunk, shop, achievements, streak])
