@@ -25,6 +25,8 @@
 #include "globe/InputController.h"
 #include "globe/SoundManager.h"
 #include "globe/ThemeController.h"
+#include "progression/Page_GameState.h"
+#include "progression/Page_Tutorial.h"
 #include "progression/ProgressionComponents.h"
 #include "quiz/QuestionSheet.h"
 #include "quiz/QuizComponents.h"
@@ -113,6 +115,8 @@ inline void ResetGameStatics()
     game::Page_FrontPage::Reset();
     game::Page_Pause::Reset();
     game::Page_Popup::Reset();
+    game::Page_GameState::Reset();
+    game::Page_Tutorial::Reset();
     game::GameSettings::Reset();
     game::CameraController::Reset();
     game::ThemeController::Reset();

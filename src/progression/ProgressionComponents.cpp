@@ -1,9 +1,71 @@
 #include "progression/ProgressionComponents.h"
 
+#include "progression/Page_GameState.h"
+#include "progression/Page_Tutorial.h"
+
+#include "core/Hook.h"
+#include "core/ProgressionHooks.h"
+#include "core/StatusBarHooks.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
 namespace game {
+
+namespace {
+
+// The game state's setters reach the bar here; the calls that need the page wait for it.
+class StatusBar final : public StatusBarHooks {
+public:
+    void UpdateMoney() override { Page_GameState::UpdateMoney(); }
+    void PulseMoney() override { Page_GameState::PulseMoney(); }
+    void UpdateGems() override { Page_GameState::UpdateGems(); }
+    void PulseGems() override { Page_GameState::PulseGems(); }
+    void UpdateTokens() override
+    {
+        if (Page_GameState::instance)
+            Page_GameState::instance->UpdateTokens();
+    }
+    void PulseTokens(bool largePulse) override
+    {
+        if (Page_GameState::instance)
+            Page_GameState::instance->PulseTokens(largePulse);
+    }
+    void ChangeColorOfTokens(bool hasTokens) override { Page_GameState::ChangeColorOfTokens(hasTokens); }
+    void UpdateStars() override { Page_GameState::UpdateStars(); }
+    void PulseStar(int idx, bool gold) override { Page_GameState::PulseStar(idx, gold); }
+    void RefreshFromGameState() override { Page_GameState::RefreshFromGameState(); }
+    void UpdateLevel() override { Page_GameState::UpdateLevel(); }
+    engine::Node* GetUINode(UIElement element) override
+    {
+        switch (element) {
+        case UIElement::COINS: return Page_GameState::GetUINode(Page_GameState::UI::COINS);
+        case UIElement::STARS: return Page_GameState::GetUINode(Page_GameState::UI::STARS);
+        case UIElement::GEMS: return Page_GameState::GetUINode(Page_GameState::UI::GEMS);
+        case UIElement::TRUNK: return Page_GameState::GetUINode(Page_GameState::UI::TRUNK);
+        }
+        return nullptr;
+    }
+};
+
+// The profile page, which puts the avatars' skin colours back on quit, comes later.
+class Progression final : public ProgressionHooks {
+public:
+    bool IsTutorialInProgress() override { return Page_Tutorial::IsTutorialInProgress(); }
+    bool IsTutorialInProgress1() override { return Page_Tutorial::IsTutorialInProgress1(); }
+    void ExitProfile() override {}
+};
+
+StatusBar statusBar;
+Progression progression;
+
+} // namespace
 
 void RegisterProgressionComponents()
 {
+    engine::ComponentRegistry::Register<Page_GameState>("Page_GameState");
+    engine::ComponentRegistry::Register<Page_Tutorial>("Page_Tutorial");
+    Hook<StatusBarHooks>::Set(&statusBar);
+    Hook<ProgressionHooks>::Set(&progression);
 }
 
 } // namespace game

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/PagesFixture.h"
+
+#include "globe/CameraController.h"
+#include "progression/Page_GameState.h"
+#include "progression/Page_Tutorial.h"
+#include "progression/ProgressionComponents.h"
+
+#include "engine/scene/ContentBuild.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Label.h"
+
+#include <nlohmann/json.hpp>
+
+namespace bar {
+
+using namespace game;
+
+// The camera face with the board shown, so the bar is wanted on the travel board.
+class BoardCamera final : public CameraHooks {
+public:
+    bool IsGameBoardActive() override { return true; }
+    bool IsLerping() override { return false; }
+    void UpdateCameraPos() override {}
+    bool HideGameStateUIOverride() override { return false; }
+    std::optional<float> Altitude() override { return 2; }
+    bool Exists() override { return true; }
+    std::optional<GeoPoint> GeoPosition() override { return GeoPoint {}; }
+    void SetGeoPosition(GeoPoint) override {}
+    void FlyTo(GeoPoint, float, Interpolate::Mode) override {}
+    void ApplyFocusToGlobe() override {}
+    void CenterCameraOnPlayer() override {}
+    void SetSolarLongitude(float) override {}
+};
+
+// The shipped status bar, taken from the main scene with the settings and a menu holding no other page.
+class BarFixture : public CoreFixture {
+protected:
+    BarFixture()
+    {
+        ResetBar();
+        RegisterProgressionComponents();
+        Hook<CameraHooks>::Set(&camera);
+        Hook<SoundHooks>::Set(&sounds);
+        Runtime().Scenes().AddToBuild("Bar", [](engine::Scene& scene) { BuildBar(scene); });
+    }
+    ~BarFixture() override
+    {
+        runtime.reset();
+        ResetBar();
+    }
+
+    static void ResetBar()
+    {
+        Page_GameState::Reset();
+        Page_Tutorial::Reset();
+        CameraController::Reset();
+        GameState::Reset();
+    }
+
+    // Loads the bar and the menu, which opens the title page; the regeneration clock starts now.
+    void Load()
+    {
+        ASSERT_NE(Runtime().Scenes().LoadScene("Bar"), nullptr);
+        Analytics::Init(std::make_unique<pages::RecordingAnalytics>(events));
+        GameState::tokenRegenTime = engine::WallClock::Now();
+        Step();
+        ASSERT_NE(Page_GameState::instance, nullptr);
+    }
+
+    // The travel board, with the bar slid in.
+    void ShowOnBoard()
+    {
+        Menu::SetState(Menu::State::Overview_Travel);
+        Step(60);
+        ASSERT_TRUE(Page_GameState::IsGameStateShown());
+    }
+
+    static Page_GameState& Bar() { return *Page_GameState::instance; }
+    static GameSettings& Settings() { return *GameSettings::Instance(); }
+    static std::string MoneyText() { return Page_GameState::labelMoney->Text(); }
+
+    static engine::SceneObject& Object(std::string_view path)
+    {
+        engine::Node* node = Bar().GetNode().Find(path);
+        EXPECT_NE(node, nullptr) << path;
+        return node->Object();
+    }
+
+    pages::Events events;
+    pages::FakeSounds sounds;
+    BoardCamera camera;
+
+private:
+    static void BuildBar(engine::Scene& scene)
+    {
+        const auto text = engine::Resources::LoadText("scenes/Main");
+        ASSERT_TRUE(text);
+        const auto main = nlohmann::json::parse(*text);
+        nlohmann::json settings;
+        nlohmann::json menu;
+        for (const auto& object : main["objects"]) {
+            if (object["name"] == "GameSettings")
+                settings = object;
+            if (object["name"] == "Menu")
+                menu = object;
+        }
+        auto& pages = menu["children"][0];
+        nlohmann::json bar;
+        for (const auto& page : pages["children"])
+            if (page["name"] == "Page_GameState")
+                bar = page;
+        ASSERT_FALSE(bar.is_null());
+        pages["children"] = nlohmann::json::array({bar});
+        menu["components"][0]["pages"] = nlohmann::json::array();
+        for (int i = 0; i < Menu::NumStates; ++i)
+            menu["components"][0]["pages"].push_back(nullptr);
+        engine::ContentBuild build("scenes/Main");
+        build.BuildObject(settings, nullptr, &scene);
+        build.BuildObject(menu, nullptr, &scene);
+        build.Finish();
+    }
+};
+
+} // namespace bar
