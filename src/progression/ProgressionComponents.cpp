@@ -35,6 +35,7 @@ public:
     void PulseStar(int idx, bool gold) override { Page_GameState::PulseStar(idx, gold); }
     void RefreshFromGameState() override { Page_GameState::RefreshFromGameState(); }
     void UpdateLevel() override { Page_GameState::UpdateLevel(); }
+    void ShowGemsUI() override { Page_GameState::ShowGemsUI(true); }
     engine::Node* GetUINode(UIElement element) override
     {
         switch (element) {
@@ -42,6 +43,7 @@ public:
         case UIElement::STARS: return Page_GameState::GetUINode(Page_GameState::UI::STARS);
         case UIElement::GEMS: return Page_GameState::GetUINode(Page_GameState::UI::GEMS);
         case UIElement::TRUNK: return Page_GameState::GetUINode(Page_GameState::UI::TRUNK);
+        case UIElement::TOKENS: return Page_GameState::GetUINode(Page_GameState::UI::TOKENS);
         }
         return nullptr;
     }
