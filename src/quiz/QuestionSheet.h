@@ -72,7 +72,7 @@ public:
 
     // The cached sheet of this one's name steps on: its question at the cursor, or null when none is
     // cached or it has no questions (logged).
-    Question* GetNextQuestionInSheet() const;
+    Question* GetNextQuestionInSheet();
     int CountWords() const;
 
 private:
