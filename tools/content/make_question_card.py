@@ -180,7 +180,8 @@ def main():
         "active": False,
         "components": [
             {"type": "Panel", "depth": 40},
-            {"type": "UiTexture", "color": [0.03, 0.07, 0.16, 0.82], "width": 2730, "height": 1536, "blocksInput": True},
+            {"type": "Sprite", "atlas": ATLAS, "sprite": "FRAME", "spriteType": "Sliced", "color": [0.03, 0.07, 0.16, 0.8],
+             "width": 2730, "height": 1536, "blocksInput": True},
             {"type": "AutoLayout"},
             {"type": "Button", "onClick": [{"target": "/Page_Question", "message": "OnContinueBG"}]},
             {"type": "Animation", "clips": layout_clips, "playAutomatically": False},
@@ -191,7 +192,7 @@ def main():
                  "components": [{"type": "Animation", "clips": answer_clips, "playAutomatically": False}],
                  "children": [
                      {"name": "QuestionPivot", "children": [{"name": "QuestionFrame"}]},
-                     {"name": "PIVOT_QUESTION", "position": [420, 560, 0], "children": [label("Label_Question", "", 64, width=1000)]},
+                     {"name": "PIVOT_QUESTION", "position": [560, 560, 0], "children": [label("Label_Question", "", 60, width=860)]},
                      dict(label("Label_LongAnswer", "", 44, pos=(420, 300), width=1000, colour=(0.85, 0.95, 1, 1)), active=False),
                      option(1, option_clips), option(2, option_clips), option(3, option_clips), option(4, option_clips),
                      {"name": "BTN_CONTINUE", "position": [1100, -700, 0], "components": [
