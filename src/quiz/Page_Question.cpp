@@ -379,7 +379,7 @@ void Page_Question::PlayStacks(int from, std::string_view clip, std::string_view
 
 void Page_Question::OnAnswer()
 {
-    const engine::Button* button = engine::Button::Current();
+    engine::Button* button = engine::Button::Current();
     const engine::Node* cell = button ? button->GetNode().Parent() : nullptr;
     const std::string name = cell ? cell->Object().Name() : std::string();
     if (name.size() != 7 || !name.starts_with("Option") || name[6] < '1' || name[6] > '9') {
@@ -387,7 +387,7 @@ void Page_Question::OnAnswer()
         return;
     }
     if (!OnOption(name[6] - '1'))
-        const_cast<engine::Button*>(button)->SetIsEnabled(false);
+        button->SetIsEnabled(false);
 }
 
 bool Page_Question::OnOption(int idx)
