@@ -1,10 +1,15 @@
 #include "quiz/QuizComponents.h"
 
+#include "quiz/Page_Question.h"
+#include "quiz/QuestionButtonAnimator.h"
+#include "quiz/QuestionPrizeAnimator.h"
 #include "quiz/QuestionSheet.h"
 
 #include "core/Hook.h"
 #include "core/LanguageFlag.h"
 #include "world/QuestionSheetHooks.h"
+
+#include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 
@@ -21,6 +26,9 @@ Sheets sheets;
 
 void RegisterQuizComponents()
 {
+    engine::ComponentRegistry::Register<Page_Question>("Page_Question");
+    engine::ComponentRegistry::Register<QuestionButtonAnimator>("QuestionButtonAnimator");
+    engine::ComponentRegistry::Register<QuestionPrizeAnimator>("QuestionPrizeAnimator");
     Hook<QuestionSheetHooks>::Set(&sheets);
     LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::QuestionSheet, [](std::string_view) {
         QuestionSheet::OnLanguageChanged();

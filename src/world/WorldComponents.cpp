@@ -24,6 +24,7 @@
 #include "world/ObjectiveController.h"
 #include "world/ObjectiveHooks.h"
 #include "world/OccupantHooks.h"
+#include "world/QuestionCardHooks.h"
 #include "world/QuestionSheetHooks.h"
 #include "world/Region.h"
 #include "world/RegionController.h"
@@ -61,7 +62,7 @@ namespace {
 using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheetHooks, TravelBoardHooks, ItemHooks,
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
     RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks, GameEntryHooks,
-    BoothCharacterHooks, WalkerHooks>;
+    BoothCharacterHooks, WalkerHooks, QuestionCardHooks>;
 
 class World final : public WorldHooks {
 public:
