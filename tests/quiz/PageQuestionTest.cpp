@@ -78,8 +78,6 @@ class Card : public TestRuntime {
 protected:
     Card()
     {
-        // The runtime of the test before marks the settings as quitting when it goes.
-        game::GameSettings::Reset();
         game::RegisterCoreComponents();
         game::RegisterWorldComponents();
         game::RegisterGlobeComponents();
@@ -118,10 +116,13 @@ protected:
         question.source = Question::Source::CITY;
         question.city = city;
         question.indexInCSV = 7;
+        question.image = "images/Cairo/map";
     }
 
     ~Card() override
     {
+        // The scene goes first: its settings mark themselves as quitting, which the reset below undoes.
+        runtime.reset();
         Page_Question::Reset();
         game::QuestionSheet::Reset();
         game::Analytics::Reset();
