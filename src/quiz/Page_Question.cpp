@@ -38,7 +38,7 @@
 
 namespace game {
 
-std::array<Page_Question::StackIcon, Page_Question::NumStacks> Page_Question::giftItems;
+std::array<engine::Handle<GiftItem>, Page_Question::NumStacks> Page_Question::giftItems;
 
 namespace {
 
@@ -270,15 +270,14 @@ void Page_Question::SetUpStacks(const Question& question)
                     prizeLabel->SetText(std::to_string(gift->amount_per_count));
             }
         }
-        StackIcon& icon = giftItems[size_t(i)];
+        engine::Handle<GiftItem>& icon = giftItems[size_t(i)];
         engine::Node* offset = stack ? stack->GetNode().Find("OFFSET") : nullptr;
-        if (!offset || (icon.object && icon.type == giftRewards[size_t(i)].type))
+        if (!offset || (icon && icon->type == giftRewards[size_t(i)].type))
             continue;
         for (engine::Node* child : offset->Children())
             engine::SceneObject::Destroy(child->Object());
         const engine::SceneObject* folder = pivotRewardTemplateFolder.Get();
-        engine::SceneObject* copy = folder ? CreateCopyAndPlaceGift(giftRewards[size_t(i)], *folder, offset->Object()) : nullptr;
-        icon = {engine::Handle<engine::SceneObject>(copy), giftRewards[size_t(i)].type};
+        icon = engine::Handle<GiftItem>(folder ? CreateCopyAndPlaceGift(giftRewards[size_t(i)], *folder, offset->Object()) : nullptr);
     }
 }
 
@@ -516,7 +515,7 @@ std::string Page_Question::ScrambleSentence(std::string_view text)
     return out;
 }
 
-engine::SceneObject* Page_Question::CreateCopyAndPlaceGift(
+GiftItem* Page_Question::CreateCopyAndPlaceGift(
     const Gift& gift, const engine::SceneObject& pivotTemplateFolder, engine::SceneObject& pivotNewRoot)
 {
     std::string_view name;
@@ -532,9 +531,16 @@ engine::SceneObject* Page_Question::CreateCopyAndPlaceGift(
         return nullptr;
     }
     engine::SceneObject* copy = engine::Resources::Instantiate(original->Object(), &pivotNewRoot.GetNode());
-    if (copy)
-        copy->SetActive(true);
-    return copy;
+    if (!copy)
+        return nullptr;
+    copy->SetActive(true);
+    GiftItem* item = copy->GetComponent<GiftItem>();
+    if (!item)
+        item = &copy->AddComponent<GiftItem>();
+    item->type = gift.type;
+    item->amount = gift.amount_per_count;
+    item->direction = {0, 0, 0};
+    return item;
 }
 
 void Page_Question::Tick()

@@ -2,6 +2,8 @@
 
 #include "quiz/QuestionCredits.h"
 
+#include "characters/GiftItem.h"
+
 #include "core/Gift.h"
 #include "core/Page.h"
 #include "world/Question.h"
@@ -41,12 +43,6 @@ public:
     static constexpr int ScrambleSteps = 60;
     static constexpr float ScrambleStepSeconds = 0.025f;
 
-    // The reward icon standing on a stack, and the reward type it was made for.
-    struct StackIcon {
-        engine::Handle<engine::SceneObject> object;
-        Gift::Type type = Gift::Type::UNKNOWN;
-    };
-
     // Runs when the card closes.
     engine::UiCallbackList onQuestionAnswered;
     engine::Handle<engine::Label> labelCityName;
@@ -82,7 +78,7 @@ public:
     // Game time of the activation.
     static inline float lastOpenedTime = 0;
     static inline std::array<Gift, NumStacks> giftRewards {};
-    static std::array<StackIcon, NumStacks> giftItems;
+    static std::array<engine::Handle<GiftItem>, NumStacks> giftItems;
     static inline QuestionCredits dictCredits;
 
     // Opens the card on a question; the menu is switched to Question first. spot is null for the postcard.
@@ -94,8 +90,9 @@ public:
     static std::string ScrambleWord(std::string_view word);
     // Each blank-separated word shuffled on its own; leading blanks are dropped.
     static std::string ScrambleSentence(std::string_view text);
-    // The icon template of the gift's type copied under pivotNewRoot; null for types without one.
-    static engine::SceneObject* CreateCopyAndPlaceGift(const Gift& gift, const engine::SceneObject& pivotTemplateFolder,
+    // The icon template of the gift's type copied under pivotNewRoot, carrying the gift's type and amount;
+    // null for types without one.
+    static GiftItem* CreateCopyAndPlaceGift(const Gift& gift, const engine::SceneObject& pivotTemplateFolder,
         engine::SceneObject& pivotNewRoot);
     static void Reset();
 

@@ -283,18 +283,22 @@ TEST_F(Card, PostcardShowsTheCityAndTakesTheDailyPrizes)
 {
     Open(question);
     EXPECT_FALSE(page->labelCityName->Object().ActiveSelf());
-    EXPECT_EQ(Page_Question::giftItems[0].type, Gift::Type::GOLDCOINS);
-    const auto firstCoin = Page_Question::giftItems[0].object;
+    ASSERT_TRUE(Page_Question::giftItems[0]);
+    EXPECT_EQ(Page_Question::giftItems[0]->type, Gift::Type::GOLDCOINS);
+    EXPECT_EQ(Page_Question::giftItems[0]->amount, 30);
+    const game::GiftItem* firstCoin = Page_Question::giftItems[0].Get();
     Open(question);
-    EXPECT_EQ(Page_Question::giftItems[0].object, firstCoin) << "an icon of the same type is kept";
+    EXPECT_EQ(Page_Question::giftItems[0].Get(), firstCoin) << "an icon of the same type is kept";
 
     question.source = Question::Source::POSTCARD;
     Open(question);
     EXPECT_TRUE(page->labelCityName->Object().ActiveSelf());
     EXPECT_EQ(page->labelCityName->Text(), "Cairo");
     EXPECT_EQ(Page_Question::giftRewards[0].type, Gift::Type::GEMS);
-    EXPECT_EQ(Page_Question::giftItems[0].type, Gift::Type::GEMS);
-    EXPECT_EQ(Page_Question::giftItems[2].type, Gift::Type::TOKENS);
+    ASSERT_TRUE(Page_Question::giftItems[0] && Page_Question::giftItems[2]);
+    EXPECT_EQ(Page_Question::giftItems[0]->type, Gift::Type::GEMS);
+    EXPECT_EQ(Page_Question::giftItems[2]->type, Gift::Type::TOKENS);
+    EXPECT_EQ(Page_Question::giftItems[2]->amount, 5);
     EXPECT_EQ(Stack(2).Object().GetComponentInChildren<engine::Label>()->Text(), "5");
 }
 

@@ -1,6 +1,7 @@
 #include "ShippedWindow.h"
 
 #include "quiz/Page_Question.h"
+#include "quiz/QuestionSheet.h"
 
 #include "world/City.h"
 #include "world/CityController.h"
@@ -35,14 +36,14 @@ TEST_F(QuestionCardWindow, APolyQuestionShowsItsMosaicAndTheStacksOverTheCard)
     ASSERT_TRUE(Loader::isReady);
     ASSERT_FALSE(CityController::listCities.empty());
 
-    Question question;
-    question.question = "Which sea lies north of this city?";
-    question.answer = "The Mediterranean Sea.";
-    question.options = {"Mediterranean Sea", "Red Sea", "Black Sea", "Caspian Sea"};
-    question.image = "images/globe/CoastMask";
-    question.blurMode = Question::BlurMode::POLY;
+    // Cairo's first shipped question: its map under the mosaic.
+    City* cairo = CityController::FindCityByName("Cairo");
+    ASSERT_NE(cairo, nullptr);
+    QuestionSheet& sheet = QuestionSheet::LoadSheet("Cairo", cairo, "");
+    ASSERT_FALSE(sheet.listQuestions.empty());
+    Question& question = sheet.listQuestions.front();
+    ASSERT_EQ(question.blurMode, Question::BlurMode::POLY);
     question.source = Question::Source::CITY;
-    question.city = CityController::listCities.front();
     Menu::SetState(Menu::State::Question);
     Page_Question::PrepareQuestion(question, nullptr);
     while (frames < ShotFrame)
@@ -61,18 +62,18 @@ TEST_F(QuestionCardWindow, APolyQuestionShowsItsMosaicAndTheStacksOverTheCard)
     ASSERT_TRUE(image);
     ASSERT_EQ(image->Width(), 1280);
     ASSERT_EQ(image->Height(), 720);
-    // The mosaic covers the picture, drawn by the 3D interface camera after the card: the coast mask's
-    // black and pure red triangles, colours neither the card nor the globe has.
+    // The mosaic covers the picture, drawn by the 3D interface camera after the card: the map's blue sea
+    // and orange country in flat triangles, colours the dimmed card and globe do not have.
     const engine::Vec2 picture = ScreenOf(overlay->GetNode().Parent()->Parent()->Object().GetNode());
-    int red = 0, black = 0;
+    int sea = 0, country = 0;
     for (int y = int(picture.y) - 90; y <= int(picture.y) + 90; y += 3)
         for (int x = int(picture.x) - 180; x <= int(picture.x) + 180; x += 3) {
             const engine::Rgba8 p = image->At(x, y);
-            red += p.r > 200 && p.g < 40 && p.b < 40;
-            black += p.r < 10 && p.g < 10 && p.b < 10;
+            sea += p.b > 150 && p.b > p.r + 60;
+            country += p.r > 200 && p.g > 120 && p.g < 200 && p.b < 120;
         }
-    EXPECT_GT(red, 20);
-    EXPECT_GT(black, 2000);
+    EXPECT_GT(sea, 200);
+    EXPECT_GT(country, 200);
     // A gold coin stands on the first stack.
     const engine::Node* stack = page->animCoins[0]->GetNode().Find("OFFSET");
     ASSERT_NE(stack, nullptr);
