@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestRuntime.h"
+#include "RecordingSounds.h"
 
 #include "characters/CharacterComponents.h"
 #include "characters/CoinController.h"
@@ -24,28 +25,6 @@
 // a pivot child first and a "Cylinder" child.
 class PickupFixture : public TestRuntime {
 protected:
-    class RecordingSound final : public game::SoundHooks {
-    public:
-        engine::SoundSource* PlaySound(std::string_view name) override
-        {
-            played.emplace_back(name);
-            return nullptr;
-        }
-        engine::SoundSource* PlaySoundDelayed(std::string_view name, float) override { return PlaySound(name); }
-        void StartFadeIn(std::string_view, float) override {}
-        void StartFadeOut(std::string_view, float) override {}
-        void TransitionTo(std::string_view, float) override {}
-        void SetGroupVolume(std::string_view, float) override {}
-
-        int Count(std::string_view name) const
-        {
-            int n = 0;
-            for (const auto& p : played)
-                n += p == name;
-            return n;
-        }
-        std::vector<std::string> played;
-    };
 
     PickupFixture()
     {
@@ -84,5 +63,5 @@ protected:
     // Steps whole frames over the seconds.
     void StepSeconds(float seconds) { Step(int(seconds / FrameStep + 0.5f)); }
 
-    RecordingSound sound;
+    RecordingSounds sound;
 };

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "RecordingSounds.h"
 
 #include "core/GiftHooks.h"
 #include "core/Hook.h"
@@ -16,21 +17,6 @@ using namespace game;
 using PageState = Page_Migrate::State;
 
 namespace {
-
-class RecordingSounds final : public SoundHooks {
-public:
-    std::vector<std::string> played;
-    engine::SoundSource* PlaySound(std::string_view name) override
-    {
-        played.emplace_back(name);
-        return nullptr;
-    }
-    engine::SoundSource* PlaySoundDelayed(std::string_view name, float) override { return PlaySound(name); }
-    void StartFadeIn(std::string_view, float) override {}
-    void StartFadeOut(std::string_view, float) override {}
-    void TransitionTo(std::string_view, float) override {}
-    void SetGroupVolume(std::string_view, float) override {}
-};
 
 class RecordingGifts final : public GiftHooks {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreFixture.h"
+#include "RecordingSounds.h"
 
 #include "core/AnalyticsService.h"
 #include "core/CameraHooks.h"
@@ -72,22 +73,6 @@ public:
     void ApplyFocusToGlobe() override {}
     void CenterCameraOnPlayer() override { ++centred; }
     void SetSolarLongitude(float longitude) override { solarLongitude = longitude; }
-};
-
-class FakeSounds final : public SoundHooks {
-public:
-    std::vector<std::string> played;
-    std::map<std::string, float> volumes;
-    engine::SoundSource* PlaySound(std::string_view name) override
-    {
-        played.emplace_back(name);
-        return nullptr;
-    }
-    engine::SoundSource* PlaySoundDelayed(std::string_view name, float) override { return PlaySound(name); }
-    void StartFadeIn(std::string_view, float) override {}
-    void StartFadeOut(std::string_view, float) override {}
-    void TransitionTo(std::string_view, float) override {}
-    void SetGroupVolume(std::string_view parameter, float db) override { volumes[std::string(parameter)] = db; }
 };
 
 class FakePublisher final : public PublisherHooks {
@@ -182,7 +167,7 @@ protected:
 
     Events events;
     FakeCamera camera;
-    FakeSounds sounds;
+    RecordingSounds sounds;
     FakePublisher publisher;
     FakeWorld world;
 };

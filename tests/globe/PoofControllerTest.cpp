@@ -1,4 +1,5 @@
 #include "globe/GlobeComponents.h"
+#include "RecordingSounds.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/PoofController.h"
 
@@ -25,21 +26,6 @@ using engine::Vec3;
 using game::PoofController;
 
 namespace {
-
-class CountedSounds final : public game::SoundHooks {
-public:
-    engine::SoundSource* PlaySound(std::string_view name) override
-    {
-        played.emplace_back(name);
-        return nullptr;
-    }
-    engine::SoundSource* PlaySoundDelayed(std::string_view name, float) override { return PlaySound(name); }
-    void StartFadeIn(std::string_view, float) override {}
-    void StartFadeOut(std::string_view, float) override {}
-    void TransitionTo(std::string_view, float) override {}
-    void SetGroupVolume(std::string_view, float) override {}
-    std::vector<std::string> played;
-};
 
 // A catalogue at the origin with world-space systems that neither emit by themselves nor move their
 // particles, so what the calls emit can be read back as it was emitted.
@@ -90,7 +76,7 @@ protected:
         return system;
     }
 
-    CountedSounds sounds;
+    RecordingSounds sounds;
     engine::SceneObject* root = nullptr;
     PoofController* catalogue = nullptr;
     std::shared_ptr<engine::Material> material;

@@ -89,7 +89,7 @@ protected:
     }
 
     pages::Events events;
-    pages::FakeSounds sounds;
+    RecordingSounds sounds;
     BoardCamera camera;
 
 private:

@@ -20,24 +20,6 @@ class BoardWindow : public ShippedWindow {
 protected:
     static constexpr int ShotFrame = 150;
 
-    // The board as a game on it shows it: the start region open, the web around the start city, the
-    // camera over it in the sunlight.
-    static void OpenBoardAt(const char* cityName)
-    {
-        RegionController::FindRegion("USA")->unlocked = true;
-        City* city = CityController::FindCityByName(cityName);
-        ASSERT_NE(city, nullptr);
-        GameState::currentCity = city;
-        GameState::showCitySpots = true;
-        GameState::showConnections = true;
-        Menu::SetState(Menu::State::Overview_Travel);
-        ConnectionController::StartWebTransformation(true, 1);
-        ConnectionController::SnapWebToTarget();
-        CameraController& camera = *CameraController::instance;
-        camera.solarLongitude = city->geopos.longitude;
-        camera.cameraTilt = CameraController::FindTiltFromAltitude(2.5f);
-        CameraController::SetGeoPos(city->geopos.GetElevated(2.5f));
-    }
 
     // The souvenirs of a few cities, acquired and standing at their places.
     static void AcquireSouvenirs()

@@ -3,7 +3,14 @@
 #include "ShippedGame.h"
 #include "TestRuntime.h"
 
+#include "core/GameState.h"
+#include "core/Menu.h"
 #include "core/Page_FrontPage.h"
+#include "globe/CameraController.h"
+#include "world/City.h"
+#include "world/CityController.h"
+#include "world/ConnectionController.h"
+#include "world/RegionController.h"
 
 #include "engine/platform/Device.h"
 #include "engine/platform/FileSystem.h"
@@ -73,6 +80,25 @@ protected:
         engine::EngineSystems::Install();
         RegisterGameComponents();
         frames = 0;
+    }
+
+    // The board as a game on it shows it: the start region open, the web around the start city, the
+    // camera over it in the sunlight.
+    static void OpenBoardAt(const char* cityName)
+    {
+        game::RegionController::FindRegion("USA")->unlocked = true;
+        game::City* city = game::CityController::FindCityByName(cityName);
+        ASSERT_NE(city, nullptr);
+        game::GameState::currentCity = city;
+        game::GameState::showCitySpots = true;
+        game::GameState::showConnections = true;
+        game::Menu::SetState(game::Menu::State::Overview_Travel);
+        game::ConnectionController::StartWebTransformation(true, 1);
+        game::ConnectionController::SnapWebToTarget();
+        game::CameraController& camera = *game::CameraController::instance;
+        camera.solarLongitude = city->geopos.longitude;
+        camera.cameraTilt = game::CameraController::FindTiltFromAltitude(2.5f);
+        game::CameraController::SetGeoPos(city->geopos.GetElevated(2.5f));
     }
 
     static void CutTitleShort()

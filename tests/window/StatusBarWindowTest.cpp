@@ -18,23 +18,6 @@ class StatusBarWindow : public ShippedWindow {
 protected:
     static constexpr int ShotFrame = 170;
 
-    static void OpenBoardAt(const char* cityName)
-    {
-        RegionController::FindRegion("USA")->unlocked = true;
-        City* city = CityController::FindCityByName(cityName);
-        ASSERT_NE(city, nullptr);
-        GameState::currentCity = city;
-        GameState::showCitySpots = true;
-        GameState::showConnections = true;
-        GameState::isPlaying = true;
-        Menu::SetState(Menu::State::Overview_Travel);
-        ConnectionController::StartWebTransformation(true, 1);
-        ConnectionController::SnapWebToTarget();
-        CameraController& camera = *CameraController::instance;
-        camera.solarLongitude = city->geopos.longitude;
-        camera.cameraTilt = CameraController::FindTiltFromAltitude(2.5f);
-        CameraController::SetGeoPos(city->geopos.GetElevated(2.5f));
-    }
 };
 
 } // namespace
@@ -51,6 +34,7 @@ TEST_F(StatusBarWindow, TheBarSlidesInOverTheBoardWithItsCountersAndTheBanner)
     GameState::tokenRegenTime = engine::WallClock::Now().AddSeconds(-120);
     GameState::SetMoney(1250);
     Page_GameState::RefreshFromGameState(); // as the load does
+    GameState::isPlaying = true;
     OpenBoardAt("Denver");
     while (frames < ShotFrame - 60)
         Frame();

@@ -1,4 +1,5 @@
 #include "WorldFixture.h"
+#include "RecordingSounds.h"
 
 #include "world/FuseHooks.h"
 #include "world/GeoPos.h"
@@ -296,20 +297,6 @@ TEST_F(ConnectionTest, SheetRowsMakeConnectionsAndBadRowsAreLoggedAndSkipped)
 
 namespace {
 
-struct FakeSound : SoundHooks {
-    engine::SoundSource* PlaySound(std::string_view name) override
-    {
-        played.emplace_back(name);
-        return nullptr;
-    }
-    engine::SoundSource* PlaySoundDelayed(std::string_view name, float) override { return PlaySound(name); }
-    void StartFadeIn(std::string_view, float) override {}
-    void StartFadeOut(std::string_view, float) override {}
-    void TransitionTo(std::string_view, float) override {}
-    void SetGroupVolume(std::string_view, float) override {}
-    std::vector<std::string> played;
-};
-
 struct FakeFuse : FuseHooks {
     engine::SceneObject* StartFuse(Vec3 position) override
     {
@@ -326,7 +313,7 @@ struct FakeFuse : FuseHooks {
 
 TEST_F(ConnectionTest, UnlockBurnsTheFuseToTheOtherEndThenUnlocks)
 {
-    FakeSound sound;
+    RecordingSounds sound;
     FakeFuse fuse;
     Hook<SoundHooks>::Set(&sound);
     Hook<FuseHooks>::Set(&fuse);
