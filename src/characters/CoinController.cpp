@@ -137,7 +137,7 @@ Coin* CoinController::SpawnCoin(const GeoPos& geopos, int amount, bool is_token)
 void CoinController::CreateMultiCoinPickup(engine::Node& pivot, int total_amount, int amount_per_mini_coin, bool is_token)
 {
     PoofController::AddItemCollect(pivot.Position());
-    PoofController::AddLightFlash(pivot.Position(), engine::Rgba(1, 0.75f, 0, 1), 0.1f, 0.5f);
+    PoofController::AddLightFlash(pivot.Position(), engine::Rgba {1, 0.75f, 0, 1}, 0.1f, 0.5f);
     if (amount_per_mini_coin < 1) {
         engine::Log::Warning("A coin pickup needs a positive amount per mini coin, not " +
             std::to_string(amount_per_mini_coin) + ": it is paid in one piece");

@@ -34,7 +34,7 @@ engine::Rgba LookColor(bool gold)
 {
     const StarController* controller = StarController::self;
     if (!controller)
-        return gold ? engine::Rgba(1, 0.8f, 0.2f, 1) : engine::Rgba(0.3f, 1, 0.3f, 1);
+        return gold ? engine::Rgba {1, 0.8f, 0.2f, 1} : engine::Rgba {0.3f, 1, 0.3f, 1};
     return gold ? controller->colorGold : controller->colorGreen;
 }
 
