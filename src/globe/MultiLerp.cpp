@@ -14,6 +14,7 @@
 #include "engine/ui/UiRoot.h"
 
 #include <cmath>
+#include <utility>
 
 namespace game {
 
@@ -42,6 +43,32 @@ Vec3 Toward(Vec3 from, Vec3 to, float weight) { return engine::math::Lerp(from, 
 Vec3 MultiLerp::ConvertUiPivotToWorldPos(const engine::Node* uiPivot)
 {
     return uiPivot ? Utils::GetWorldPosOfUiPivot(*uiPivot) : Vec3(0);
+}
+
+bool MultiLerp::SetAnimatedFloat(std::string_view property, float value)
+{
+    static constexpr std::pair<std::string_view, float MultiLerp::*> Animated[] = {
+        {"progressToMoney", &MultiLerp::progressToMoney},
+        {"progressToStars", &MultiLerp::progressToStars},
+        {"progressToGems", &MultiLerp::progressToGems},
+        {"progressToItems", &MultiLerp::progressToItems},
+        {"progressToCamFront", &MultiLerp::progressToCamFront},
+        {"progressToPlayer", &MultiLerp::progressToPlayer},
+        {"progressToPivot", &MultiLerp::progressToPivot},
+        {"progressToOrigPoint", &MultiLerp::progressToOrigPoint},
+        {"rotAroundPlayer", &MultiLerp::rotAroundPlayer},
+        {"distAroundPlayer", &MultiLerp::distAroundPlayer},
+        {"heightAroundPlayer", &MultiLerp::heightAroundPlayer},
+        {"rotAroundPivot", &MultiLerp::rotAroundPivot},
+        {"distAroundPivot", &MultiLerp::distAroundPivot},
+        {"heightAbovePivot", &MultiLerp::heightAbovePivot},
+    };
+    for (const auto& [name, field] : Animated)
+        if (name == property) {
+            this->*field = value;
+            return true;
+        }
+    return false;
 }
 
 void MultiLerp::ReadFields(engine::FieldReader& fields)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/animation/AnimationTarget.h"
 #include "engine/base/Handle.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
@@ -13,7 +14,7 @@ namespace game {
 
 // Places a flying object between its origin and several moving targets (the status bar's counters and
 // trunk, a point before the camera, an orbit round a pivot or the player) by weights that clips animate.
-class MultiLerp : public engine::Component {
+class MultiLerp : public engine::Component, public engine::AnimationTarget {
 public:
     float progressToMoney = 0;
     float progressToStars = 0;
@@ -37,6 +38,9 @@ public:
 
     // The point 3 units along the main camera's ray through the interface node; zero for no node.
     static engine::Vec3 ConvertUiPivotToWorldPos(const engine::Node* uiPivot);
+
+    // Clips drive the weights and the orbit values by their field names.
+    bool SetAnimatedFloat(std::string_view property, float value) override;
 
     void ReadFields(engine::FieldReader& fields) override;
     void WriteFields(engine::FieldWriter& fields) const override;

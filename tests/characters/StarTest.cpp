@@ -3,11 +3,16 @@
 #include "characters/Star.h"
 #include "characters/StarAnimController.h"
 #include "characters/StarController.h"
+#include "globe/GlobeComponents.h"
 
 #include "world/GeoPos.h"
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Resources.h"
+
+#include <cmath>
+#include <vector>
 
 using namespace game;
 
@@ -143,3 +148,31 @@ TEST_F(StarTest, QueueMergesOneStarPerStep)
 }
 
 } // namespace
+
+TEST_F(StarTest, ShippedStarCirclesItsPivotWhileItIsPickedUp)
+{
+    RegisterGlobeComponents(); // the flying blend
+    engine::SceneObject& root = engine::SceneObject::Create("Stars");
+    root.AddComponent<StarController>();
+    ASSERT_NE(engine::Resources::Instantiate("templates/pickups/Star", &root.GetNode()), nullptr);
+    Step();
+    engine::SceneObject& pivot = engine::SceneObject::Create("RoundPanel");
+    pivot.GetNode().SetPosition({0, 0, 5});
+    Star* star = StarController::SpawnStarFromGround(above, &pivot, false);
+    ASSERT_NE(star, nullptr);
+    star->Collect();
+    StepSeconds(0.5f);
+    const engine::Node* model = star->GetNode().Find("Cylinder/Model");
+    ASSERT_NE(model, nullptr);
+    std::vector<engine::Vec3> offsets;
+    for (int i = 0; i < 4; ++i) {
+        offsets.push_back(model->Position() - pivot.GetNode().Position());
+        StepSeconds(0.3f);
+    }
+    for (const engine::Vec3 offset : offsets) {
+        EXPECT_LT(engine::math::Length(offset), 0.6f) << "the star stays round the pivot";
+        EXPECT_GT(std::hypot(offset.x, offset.z), 0.03f) << "and off its axis";
+    }
+    EXPECT_GT(engine::math::Length(offsets[0] - offsets[1]), 0.05f) << "it moves round";
+    EXPECT_GT(offsets[3].y, offsets[0].y) << "and rises";
+}

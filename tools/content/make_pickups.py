@@ -107,8 +107,18 @@ def material(name, color):
 
 
 def clip(name, length, tracks, wrap="once"):
+    """Tracks move the "Cylinder" child, or the node a third entry names."""
     return {"name": name, "length": length, "wrap": wrap,
-            "tracks": [{"path": "Cylinder", "property": prop, "keys": keys} for prop, keys in tracks]}
+            "tracks": [{"path": t[2] if len(t) > 2 else "Cylinder", "property": t[0], "keys": t[1]} for t in tracks]}
+
+
+def orbit(length, dist, height):
+    """The blend on the model circles the pickup's pivot twice while it rises, then closes in."""
+    blend = "Cylinder/Model"
+    return [("progressToPivot", [key(0, 0), key(0.4, 1)], blend),
+            ("rotAroundPivot", [key(0, 0), key(length, 4 * math.pi)], blend),
+            ("distAroundPivot", [key(0, dist * 0.5), key(length * 0.7, dist), key(length, dist * 0.3)], blend),
+            ("heightAbovePivot", [key(0, 0.05), key(length, height)], blend)]
 
 
 def y(value):
@@ -155,11 +165,11 @@ def clips():
         "groundstar_pickup_around_pivot": clip("groundstar_pickup_around_pivot", 3, [
             ("position", [key(0, y(0.08)), key(2.2, y(0.25), "easeInQuad"), key(3, y(0.6))]),
             ("rotation", [key(0, [0, 0, 0]), key(3, [0, 1440, 0])]),
-            ("scale", [key(0, s(1.2)), key(2.5, s(1.2), "easeInQuad"), key(3, s(0))])]),
+            ("scale", [key(0, s(1.2)), key(2.5, s(1.2), "easeInQuad"), key(3, s(0))])] + orbit(3, 0.15, 0.35)),
         "groundstar_pickup_around_pivot_wide": clip("groundstar_pickup_around_pivot_wide", 3, [
             ("position", [key(0, y(0.08)), key(2.2, y(0.35), "easeInQuad"), key(3, y(0.8))]),
             ("rotation", [key(0, [0, 0, 0]), key(3, [0, 1440, 0])]),
-            ("scale", [key(0, s(1.4)), key(2.5, s(1.4), "easeInQuad"), key(3, s(0))])]),
+            ("scale", [key(0, s(1.4)), key(2.5, s(1.4), "easeInQuad"), key(3, s(0))])] + orbit(3, 0.3, 0.5)),
         "groundstar_dissolve": clip("groundstar_dissolve", 0.5, [
             ("scale", [key(0, s(1), "easeInBack"), key(0.5, s(0))])]),
         "gem_rotate": clip("gem_rotate", 2.5, [
