@@ -183,13 +183,8 @@ engine::Sequence Page_Question::Async_OpenQuestion(Question& question, QuestionS
     SetActive(pivotChosenLayout, true);
     engine::SceneObject* chosen = pivotChosenLayout.Get();
     layout = engine::Handle<AutoLayout>(chosen ? chosen->GetComponent<AutoLayout>() : nullptr);
-    if (engine::Camera* cam = cam3DUI.Get()) {
+    if (engine::Camera* cam = cam3DUI.Get())
         cam->Object().SetActive(true);
-        // The overlay and the stacks stand in the interface's plane: no other camera may draw them.
-        for (engine::Camera* other : engine::Camera::AllCameras())
-            if (other != cam)
-                other->SetCullingMask(other->CullingMask() & ~cam->CullingMask());
-    }
     PlaySampled(chosen ? chosen->GetComponent<engine::Animation>() : nullptr, "question_fadein");
     SoundManager::PlaySoundDelayed("SND_QUESTION_OPENPAGE", 0.2f);
     SoundManager::StartFadeIn("SND_QUIZ_DRUMS", 1);

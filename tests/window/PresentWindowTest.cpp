@@ -15,9 +15,12 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -241,5 +244,38 @@ TEST_F(PresentWindow, SeaAnimalsLeapOffTheCoast)
     EXPECT_EQ(herd.GetNode().ChildCount(), before + 2) << "the animal and its splash";
     const auto shot = Save("sea_animals");
     ASSERT_TRUE(shot);
+    EXPECT_EQ(Problems(log), 0);
+}
+
+// The interface confetti rains down the screen in the interface plane, drawn by the interface camera and
+// by no other: the globe's camera never sees it.
+TEST_F(PresentWindow, InterfaceConfettiFallsAcrossTheScreen)
+{
+    engine::Log::Capture log;
+    Start();
+    const GeoPos over {10, 0, 9};
+    Hold(over, 0, 3);
+    // The sky beside the globe holds only the fixed stars: what changes there is the confetti.
+    const auto changedSky = [](const engine::Image& a, const engine::Image& b) {
+        int n = 0;
+        for (int y = a.Height() / 2; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width() / 6; ++x) {
+                const engine::Rgba8 p = a.At(x, y), q = b.At(x, y);
+                n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 90;
+            }
+        return n;
+    };
+    const auto before = Save("confetti_before");
+    ASSERT_TRUE(before);
+    PoofController::AddGuiConfetti();
+    Hold(over, 0, 50);
+    const auto during = Save("confetti_falling");
+    ASSERT_TRUE(during);
+    EXPECT_GT(changedSky(*before, *during), 100);
+    const engine::Camera* ui = engine::Camera::Ui();
+    ASSERT_NE(ui, nullptr);
+    const int layer = engine::Layers::NameToLayer("UI");
+    EXPECT_TRUE(ui->CullingMask() & (1u << layer));
+    EXPECT_FALSE(CameraController::mainCamera->CullingMask() & (1u << layer));
     EXPECT_EQ(Problems(log), 0);
 }

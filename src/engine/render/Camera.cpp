@@ -246,6 +246,10 @@ void Camera::ReadFields(FieldReader& f)
         for (const auto& name : layers)
             cullingMask |= 1u << Layers::NameToLayer(name);
     }
+    // Layers that belong to another camera (the interface's), left out of whatever the mask holds.
+    if (f.Read("excludedLayers", layers))
+        for (const auto& name : layers)
+            cullingMask &= ~(1u << Layers::NameToLayer(name));
     f.ReadEnum("clearFlags", clearFlags,
         {{"Skybox", ClearFlags::Skybox}, {"SolidColor", ClearFlags::SolidColor}, {"Depth", ClearFlags::Depth},
             {"Nothing", ClearFlags::Nothing}});
