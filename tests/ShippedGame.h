@@ -28,6 +28,8 @@
 #include "progression/Page_GameState.h"
 #include "progression/Page_Tutorial.h"
 #include "progression/ProgressionComponents.h"
+#include "quiz/Page_Round.h"
+#include "quiz/Page_Rounds.h"
 #include "quiz/QuestionSheet.h"
 #include "quiz/QuizComponents.h"
 #include "services/AdController.h"
@@ -115,6 +117,8 @@ inline void ResetGameStatics()
     game::Page_FrontPage::Reset();
     game::Page_Pause::Reset();
     game::Page_Popup::Reset();
+    game::Page_Round::Reset();
+    game::Page_Rounds::Reset();
     game::Page_GameState::Reset();
     game::Page_Tutorial::Reset();
     game::GameSettings::Reset();

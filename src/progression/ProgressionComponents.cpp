@@ -36,6 +36,11 @@ public:
     void RefreshFromGameState() override { Page_GameState::RefreshFromGameState(); }
     void UpdateLevel() override { Page_GameState::UpdateLevel(); }
     void ShowGemsUI() override { Page_GameState::ShowGemsUI(true); }
+    void EnterPhase(int phase) override
+    {
+        if (Page_GameState::instance)
+            Page_GameState::instance->EnterPhase(phase);
+    }
     engine::Node* GetUINode(UIElement element) override
     {
         switch (element) {

@@ -30,6 +30,7 @@
 #include "world/RegionController.h"
 #include "world/RegionLock.h"
 #include "world/RegionUnlockHooks.h"
+#include "world/RoundCeremonyHooks.h"
 #include "world/SightController.h"
 #include "world/SkyPrizeHooks.h"
 #include "world/SpeechBubbleHooks.h"
@@ -62,7 +63,7 @@ namespace {
 using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheetHooks, TravelBoardHooks, ItemHooks,
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
     RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks, GameEntryHooks,
-    BoothCharacterHooks, WalkerHooks, QuestionCardHooks>;
+    BoothCharacterHooks, WalkerHooks, QuestionCardHooks, RoundCeremonyHooks>;
 
 class World final : public WorldHooks {
 public:
