@@ -1,12 +1,16 @@
 #include "quiz/QuizComponents.h"
 
+#include "quiz/Page_CityArrival.h"
+#include "quiz/Page_GlobeView.h"
 #include "quiz/Page_Question.h"
+#include "quiz/Page_SpinningTheGlobe.h"
 #include "quiz/QuestionButtonAnimator.h"
 #include "quiz/QuestionPrizeAnimator.h"
 #include "quiz/QuestionSheet.h"
 
 #include "core/Hook.h"
 #include "core/LanguageFlag.h"
+#include "world/GameEntryHooks.h"
 #include "world/QuestionSheetHooks.h"
 
 #include "engine/scene/ComponentRegistry.h"
@@ -20,7 +24,16 @@ public:
     void ContinueAt(QuestionSheet& sheet, int question) override { sheet.nextQuestionIdx = question; }
 };
 
+class GameEntry final : public GameEntryHooks {
+public:
+    bool IsShowingIntro() override
+    {
+        return Page_SpinningTheGlobe::instance && Page_SpinningTheGlobe::instance->showingIntro;
+    }
+};
+
 Sheets sheets;
+GameEntry gameEntry;
 
 } // namespace
 
@@ -29,7 +42,11 @@ void RegisterQuizComponents()
     engine::ComponentRegistry::Register<Page_Question>("Page_Question");
     engine::ComponentRegistry::Register<QuestionButtonAnimator>("QuestionButtonAnimator");
     engine::ComponentRegistry::Register<QuestionPrizeAnimator>("QuestionPrizeAnimator");
+    engine::ComponentRegistry::Register<Page_CityArrival>("Page_CityArrival");
+    engine::ComponentRegistry::Register<Page_SpinningTheGlobe>("Page_SpinningTheGlobe");
+    engine::ComponentRegistry::Register<Page_GlobeView>("Page_GlobeView");
     Hook<QuestionSheetHooks>::Set(&sheets);
+    Hook<GameEntryHooks>::Set(&gameEntry);
     LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::QuestionSheet, [](std::string_view) {
         QuestionSheet::OnLanguageChanged();
     });

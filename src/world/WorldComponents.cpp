@@ -1,6 +1,7 @@
 #include "world/WorldComponents.h"
 
 #include "world/AchievementHooks.h"
+#include "world/ArrivalCastHooks.h"
 #include "world/AvatarHooks.h"
 #include "world/BoothCharacterHooks.h"
 #include "world/CameraFlightHooks.h"
@@ -24,6 +25,8 @@
 #include "world/ObjectiveController.h"
 #include "world/ObjectiveHooks.h"
 #include "world/OccupantHooks.h"
+#include "world/PlayerItemHooks.h"
+#include "world/PostcardHooks.h"
 #include "world/QuestionCardHooks.h"
 #include "world/QuestionSheetHooks.h"
 #include "world/Region.h"
@@ -63,6 +66,8 @@ using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheet
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
     RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks, GameEntryHooks,
     BoothCharacterHooks, WalkerHooks, QuestionCardHooks>;
+// The arrival checks' and the game entry's neighbours still to come.
+using ArrivalFaces = FaceList<ArrivalCastHooks, PlayerItemHooks, PostcardHooks>;
 
 class World final : public WorldHooks {
 public:
@@ -128,6 +133,7 @@ void RegisterWorldComponents()
     WorldSaveReader::Register();
     WorldReset::Register();
     CoreHooks::Declare(&WorldFaces::AddEmpty, &WorldFaces::Reset);
+    CoreHooks::Declare(&ArrivalFaces::AddEmpty, &ArrivalFaces::Reset);
 }
 
 } // namespace game
