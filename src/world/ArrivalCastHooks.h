@@ -25,7 +25,6 @@ public:
     virtual bool BeginApproachOfFirstParked(City& city) = 0;
     // Starts the completion of the first active mission that is satisfied and not completed yet.
     virtual void CompleteFirstSatisfiedMission() = 0;
-    virtual bool AnyMissionActive() = 0;
 
     // Every character and the avatar vanish in a puff, kept for their return.
     virtual void MakeAllCharactersDisappear() = 0;
