@@ -16,6 +16,7 @@
 #include "core/MissionHooks.h"
 #include "core/ProfileHooks.h"
 #include "core/ProgressionHooks.h"
+#include "core/ProgressionPageHooks.h"
 #include "core/PublisherHooks.h"
 #include "core/QuizHooks.h"
 #include "core/SoundHooks.h"
@@ -32,7 +33,7 @@ namespace {
 
 using All = FaceList<AdHooks, BoardHooks, CameraHooks, CharacterHooks, ConversationHooks, DependencyHooks,
     EnableChildrenHooks, GiftHooks, GlobeHooks, InterfaceHelperHooks, LayoutHooks, MigrationHooks, MissionHooks,
-    ProfileHooks, ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
+    ProfileHooks, ProgressionHooks, ProgressionPageHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
 
 struct Lists {
     std::vector<CoreHooks::AddEmptyFn> addEmpty {&All::AddEmpty};

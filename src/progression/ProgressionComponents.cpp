@@ -5,6 +5,7 @@
 
 #include "core/Hook.h"
 #include "core/ProgressionHooks.h"
+#include "core/ProgressionPageHooks.h"
 #include "core/StatusBarHooks.h"
 
 #include "engine/scene/ComponentRegistry.h"
@@ -62,8 +63,22 @@ public:
     void ExitProfile() override {}
 };
 
+// The tutorial page and the region-unlock page come later.
+class ProgressionPages final : public ProgressionPageHooks {
+public:
+    void ShowMessage(std::string_view title, std::string_view subtitle) override
+    {
+        if (Page_GameState::instance)
+            Page_GameState::instance->ShowMessage(title, subtitle, true);
+    }
+    bool IsMessageShown() override { return Page_GameState::instance && Page_GameState::instance->IsMessageShown(); }
+    void ShutDownTutorial() override {}
+    void StartRegionTransitionToCurrentState(bool, float) override {}
+};
+
 StatusBar statusBar;
 Progression progression;
+ProgressionPages progressionPages;
 
 } // namespace
 
@@ -73,6 +88,7 @@ void RegisterProgressionComponents()
     engine::ComponentRegistry::Register<Page_Tutorial>("Page_Tutorial");
     Hook<StatusBarHooks>::Set(&statusBar);
     Hook<ProgressionHooks>::Set(&progression);
+    Hook<ProgressionPageHooks>::Set(&progressionPages);
 }
 
 } // namespace game

@@ -4,7 +4,7 @@ namespace game {
 
 class Wonder;
 
-// What the world asks of the cut-scenes.
+// What the world and the game entry ask of the cut-scenes.
 class CutSceneHooks {
 public:
     static constexpr const char* Name = "CutSceneHooks";
@@ -12,6 +12,8 @@ public:
 
     // Switches the menu to the cut-scene and plays the souvenir's arrival, which places the model.
     virtual void StartSpawnWonder(Wonder& wonder) = 0;
+    // The cut-scenes' black bars, which other pages put up and take away.
+    virtual void ShowLetterbox(bool show) = 0;
 };
 
 } // namespace game

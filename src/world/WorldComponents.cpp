@@ -1,6 +1,7 @@
 #include "world/WorldComponents.h"
 
 #include "world/AchievementHooks.h"
+#include "world/ArrivalCastHooks.h"
 #include "world/AvatarHooks.h"
 #include "world/BoothCharacterHooks.h"
 #include "world/CameraFlightHooks.h"
@@ -24,6 +25,8 @@
 #include "world/ObjectiveController.h"
 #include "world/ObjectiveHooks.h"
 #include "world/OccupantHooks.h"
+#include "world/PlayerItemHooks.h"
+#include "world/PostcardHooks.h"
 #include "world/QuestionCardHooks.h"
 #include "world/QuestionSheetHooks.h"
 #include "world/Region.h"
@@ -63,7 +66,8 @@ namespace {
 using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheetHooks, TravelBoardHooks, ItemHooks,
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
     RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks, GameEntryHooks,
-    BoothCharacterHooks, WalkerHooks, QuestionCardHooks, RoundCeremonyHooks>;
+    BoothCharacterHooks, WalkerHooks, QuestionCardHooks, RoundCeremonyHooks, ArrivalCastHooks, PlayerItemHooks,
+    PostcardHooks>;
 
 class World final : public WorldHooks {
 public:

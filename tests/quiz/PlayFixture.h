@@ -1,0 +1,127 @@
+#pragma once
+
+#include "ShippedGame.h"
+#include "TestRuntime.h"
+
+#include "characters/CoinController.h"
+#include "characters/GemController.h"
+#include "characters/GiftController.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
+#include "characters/StarController.h"
+#include "core/GameState.h"
+#include "core/GameState_Load.h"
+#include "core/GameState_Reset.h"
+#include "core/Loader.h"
+#include "core/Menu.h"
+#include "quiz/DelaunayPicture.h"
+#include "quiz/Page_Question.h"
+#include "world/City.h"
+#include "world/CityController.h"
+
+#include "engine/base/Log.h"
+
+#include <memory>
+#include <string_view>
+
+namespace play {
+
+// The player a play starts from: past the tutorial, at the first city, with money to spend.
+struct PastTutorial {
+    static constexpr game::GameState::Stage stage = game::GameState::Stage::EARLY_STAGE_1;
+    static constexpr std::string_view tag = "USA1";
+    static constexpr std::string_view avatar = "Explorer";
+    // Level 2 (5 stars take level 1) with 9 to go: a round's star never completes the level.
+    static constexpr int stars = 6;
+    static constexpr int coins = 2000;
+    static constexpr int tokens = 10;
+    static constexpr int gems = 20;
+};
+
+// The shipped game started headless to its title page, then a save past the tutorial written by the
+// game's own writer into the test's data folder and loaded back as the title page's "continue" does.
+// The menu is left on the title page; the entry onto the globe is the test's.
+class PlayFixture : public TestRuntime {
+protected:
+    PlayFixture()
+    {
+        ResetPlayStatics();
+        Start();
+        WritePastTutorialSave();
+        loaded = LoadSave();
+    }
+    ~PlayFixture() override
+    {
+        runtime.reset();
+        ResetPlayStatics();
+    }
+
+    // Every static the shipped game fills, including those of the pickups and the quiz.
+    static void ResetPlayStatics()
+    {
+        ResetGameStatics();
+        game::NPCController::Reset();
+        game::CoinController::Reset();
+        game::GemController::Reset();
+        game::StarController::Reset();
+        game::GiftController::Reset();
+        game::Page_Question::Reset();
+        game::DelaunayPicture::Reset();
+    }
+
+    void Start()
+    {
+        RegisterGameComponents();
+        ASSERT_TRUE(StartShippedGame(Runtime().Scenes()));
+        for (int frame = 0; frame < 600 && !(game::Loader::isReady && game::Menu::IsState(game::Menu::State::FrontPage));
+             ++frame)
+            Step();
+        ASSERT_TRUE(game::Loader::isReady);
+        game::GameState::Init();
+    }
+
+    // A new game made into one past the tutorial and saved to slot 0 ("GameProfile1.txt").
+    static void WritePastTutorialSave()
+    {
+        game::GameState_Reset::ResetGameState(0);
+        game::GameState::stage = PastTutorial::stage;
+        game::GameState::AcquireTag(PastTutorial::tag);
+        game::GameState::SetAvatar(game::NPCController::FindNPCInfoByName(PastTutorial::avatar));
+        game::GameState::SetStars(PastTutorial::stars);
+        game::GameState::SetMoney(PastTutorial::coins);
+        game::GameState::SetNumTokens(PastTutorial::tokens);
+        game::GameState::SetGems(PastTutorial::gems);
+        game::GameState::tokenRegenTime = engine::WallClock::Now();
+        game::GameState::SaveGameState();
+    }
+
+    // Slot 0 loaded as the title page's "continue" loads it; false when the game refused it.
+    static bool LoadSave() { return game::GameState::LoadGameState(0); }
+
+    // The whole game quit and started again over the same data folder, nothing loaded yet.
+    void Restart()
+    {
+        runtime.reset();
+        ResetForNextRun();
+        ResetPlayStatics();
+        runtime = std::make_unique<engine::Runtime>();
+        engine::EngineSystems::Install();
+        Start();
+    }
+
+    // Runs frames until the condition holds or the frames run out; true when it held.
+    template <typename Condition>
+    bool StepUntil(Condition condition, int maxFrames = 600)
+    {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            if (condition())
+                return true;
+            Step();
+        }
+        return condition();
+    }
+
+    bool loaded = false;
+};
+
+} // namespace play
