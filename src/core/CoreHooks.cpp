@@ -18,6 +18,7 @@
 #include "core/ProgressionHooks.h"
 #include "core/PublisherHooks.h"
 #include "core/QuizHooks.h"
+#include "core/ShopHooks.h"
 #include "core/SoundHooks.h"
 #include "core/StatusBarHooks.h"
 #include "core/WorldHooks.h"
@@ -32,7 +33,7 @@ namespace {
 
 using All = FaceList<AdHooks, BoardHooks, CameraHooks, CharacterHooks, ConversationHooks, DependencyHooks,
     EnableChildrenHooks, GiftHooks, GlobeHooks, InterfaceHelperHooks, LayoutHooks, MigrationHooks, MissionHooks,
-    ProfileHooks, ProgressionHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
+    ProfileHooks, ProgressionHooks, PublisherHooks, QuizHooks, ShopHooks, SoundHooks, StatusBarHooks, WorldHooks>;
 
 struct Lists {
     std::vector<CoreHooks::AddEmptyFn> addEmpty {&All::AddEmpty};

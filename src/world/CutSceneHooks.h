@@ -2,6 +2,8 @@
 
 namespace game {
 
+class City;
+class Connection;
 class Wonder;
 
 // What the world asks of the cut-scenes.
@@ -12,6 +14,10 @@ public:
 
     // Switches the menu to the cut-scene and plays the souvenir's arrival, which places the model.
     virtual void StartSpawnWonder(Wonder& wonder) = 0;
+    // Switches to the cut-scene that unlocks the connection, then starts the journey from the city.
+    virtual void StartUnlockConnection(Connection& connection, City& from) = 0;
+    // The letterbox blinds cover the screen.
+    virtual bool AreBlindsDown() = 0;
 };
 
 } // namespace game

@@ -19,6 +19,8 @@
 #include "world/GeoSurface.h"
 #include "world/HintPopupHooks.h"
 #include "world/ItemHooks.h"
+#include "world/ItemTravelHooks.h"
+#include "world/MissionCharacterHooks.h"
 #include "world/MissionListHooks.h"
 #include "world/Objective.h"
 #include "world/ObjectiveController.h"
@@ -26,6 +28,7 @@
 #include "world/OccupantHooks.h"
 #include "world/QuestionCardHooks.h"
 #include "world/QuestionSheetHooks.h"
+#include "world/QuestionSpotHooks.h"
 #include "world/Region.h"
 #include "world/RegionController.h"
 #include "world/RegionLock.h"
@@ -62,7 +65,7 @@ namespace {
 using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheetHooks, TravelBoardHooks, ItemHooks,
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
     RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks, GameEntryHooks,
-    BoothCharacterHooks, WalkerHooks, QuestionCardHooks>;
+    BoothCharacterHooks, WalkerHooks, QuestionCardHooks, ItemTravelHooks, MissionCharacterHooks, QuestionSpotHooks>;
 
 class World final : public WorldHooks {
 public:
