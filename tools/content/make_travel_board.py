@@ -125,7 +125,7 @@ def main():
     }
     ticket = {
         "name": "TICKET",
-        "components": [{"type": "Widget", "anchor": {"point": "Top", "offset": [0, -150]}, "width": 10, "height": 10},
+        "components": [{"type": "Widget", "anchor": {"point": "Top", "offset": [0, -260]}, "width": 10, "height": 10},
                        {"type": "Animation", "clips": ticket_show_hide, "playAutomatically": False}],
         "children": [
             {"name": "ANIM", "components": [{"type": "Animation", "clips": ticket_travel, "playAutomatically": False}],
