@@ -19,6 +19,7 @@
 #include "core/ProgressionPageHooks.h"
 #include "core/PublisherHooks.h"
 #include "core/QuizHooks.h"
+#include "core/ShopHooks.h"
 #include "core/SoundHooks.h"
 #include "core/StatusBarHooks.h"
 #include "core/WorldHooks.h"
@@ -33,7 +34,8 @@ namespace {
 
 using All = FaceList<AdHooks, BoardHooks, CameraHooks, CharacterHooks, ConversationHooks, DependencyHooks,
     EnableChildrenHooks, GiftHooks, GlobeHooks, InterfaceHelperHooks, LayoutHooks, MigrationHooks, MissionHooks,
-    ProfileHooks, ProgressionHooks, ProgressionPageHooks, PublisherHooks, QuizHooks, SoundHooks, StatusBarHooks, WorldHooks>;
+    ProfileHooks, ProgressionHooks, ProgressionPageHooks, PublisherHooks, QuizHooks, ShopHooks, SoundHooks,
+    StatusBarHooks, WorldHooks>;
 
 struct Lists {
     std::vector<CoreHooks::AddEmptyFn> addEmpty {&All::AddEmpty};

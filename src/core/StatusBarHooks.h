@@ -20,6 +20,9 @@ public:
     virtual void UpdateTokens() = 0;
     virtual void PulseTokens(bool largePulse) = 0;
     virtual void ChangeColorOfTokens(bool hasTokens) = 0;
+    // The coin counter drawn as affordable or short; a bar without it ignores both.
+    virtual void ChangeColorOfMoney(bool /*canAfford*/) {}
+    virtual void RattleMoney() {}
     // The stars earned in the level and the stars it needs.
     virtual void UpdateStars() = 0;
     // Animates the star bar to star idx of the level.

@@ -8,6 +8,7 @@
 #include "core/ProgressionPageHooks.h"
 #include "core/StatusBarHooks.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
@@ -32,6 +33,13 @@ public:
             Page_GameState::instance->PulseTokens(largePulse);
     }
     void ChangeColorOfTokens(bool hasTokens) override { Page_GameState::ChangeColorOfTokens(hasTokens); }
+    void ChangeColorOfMoney(bool canAfford) override { Page_GameState::ChangeColorOfMoney(canAfford); }
+    void RattleMoney() override
+    {
+        if (Page_GameState::instance)
+            if (engine::Animation* money = Page_GameState::instance->animMoney.Get())
+                money->Play("money_rattle");
+    }
     void UpdateStars() override { Page_GameState::UpdateStars(); }
     void PulseStar(int idx, bool gold) override { Page_GameState::PulseStar(idx, gold); }
     void RefreshFromGameState() override { Page_GameState::RefreshFromGameState(); }

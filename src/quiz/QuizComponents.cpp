@@ -6,15 +6,19 @@
 #include "quiz/Page_Round.h"
 #include "quiz/Page_Rounds.h"
 #include "quiz/Page_SpinningTheGlobe.h"
+#include "quiz/Page_Travel.h"
+#include "quiz/Page_TravelOverview.h"
 #include "quiz/QuestionButtonAnimator.h"
 #include "quiz/QuestionPrizeAnimator.h"
 #include "quiz/QuestionSheet.h"
 #include "quiz/RoundStar.h"
+#include "quiz/TicketController.h"
 
 #include "core/Hook.h"
 #include "core/LanguageFlag.h"
 #include "world/GameEntryHooks.h"
 #include "world/QuestionSheetHooks.h"
+#include "world/TravelBoardHooks.h"
 
 #include "engine/scene/ComponentRegistry.h"
 
@@ -35,8 +39,22 @@ public:
     }
 };
 
+class TravelBoard final : public TravelBoardHooks {
+public:
+    City* CityDestination() override { return Page_TravelOverview::cityDestination; }
+    bool IsBuyButtonEnabled() override { return Page_TravelOverview::IsBuyButtonEnabled(); }
+    City* CityDeparture() override { return Page_Travel::cityDeparture; }
+    void HideBuyButton() override
+    {
+        if (Page_TravelOverview::instance)
+            Page_TravelOverview::instance->HideBuyButton();
+    }
+    bool IsCenterButtonShown() override { return Page_TravelOverview::centerButtonShown; }
+};
+
 Sheets sheets;
 GameEntry gameEntry;
+TravelBoard travelBoard;
 
 } // namespace
 
@@ -51,8 +69,12 @@ void RegisterQuizComponents()
     engine::ComponentRegistry::Register<Page_CityArrival>("Page_CityArrival");
     engine::ComponentRegistry::Register<Page_SpinningTheGlobe>("Page_SpinningTheGlobe");
     engine::ComponentRegistry::Register<Page_GlobeView>("Page_GlobeView");
+    engine::ComponentRegistry::Register<Page_TravelOverview>("Page_TravelOverview");
+    engine::ComponentRegistry::Register<Page_Travel>("Page_Travel");
+    engine::ComponentRegistry::Register<TicketController>("TicketController");
     Hook<QuestionSheetHooks>::Set(&sheets);
     Hook<GameEntryHooks>::Set(&gameEntry);
+    Hook<TravelBoardHooks>::Set(&travelBoard);
     LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::QuestionSheet, [](std::string_view) {
         QuestionSheet::OnLanguageChanged();
     });

@@ -2,6 +2,8 @@
 
 namespace game {
 
+class City;
+class Connection;
 class Wonder;
 
 // What the world and the game entry ask of the cut-scenes.
@@ -14,6 +16,10 @@ public:
     virtual void StartSpawnWonder(Wonder& wonder) = 0;
     // The cut-scenes' black bars, which other pages put up and take away.
     virtual void ShowLetterbox(bool show) = 0;
+    // Switches to the cut-scene that unlocks the connection, then starts the journey from the city.
+    virtual void StartUnlockConnection(Connection& connection, City& from) = 0;
+    // The letterbox blinds cover the screen.
+    virtual bool AreBlindsDown() = 0;
 };
 
 } // namespace game

@@ -20,6 +20,8 @@
 #include "world/GeoSurface.h"
 #include "world/HintPopupHooks.h"
 #include "world/ItemHooks.h"
+#include "world/ItemTravelHooks.h"
+#include "world/MissionCharacterHooks.h"
 #include "world/MissionListHooks.h"
 #include "world/Objective.h"
 #include "world/ObjectiveController.h"
@@ -29,6 +31,7 @@
 #include "world/PostcardHooks.h"
 #include "world/QuestionCardHooks.h"
 #include "world/QuestionSheetHooks.h"
+#include "world/QuestionSpotHooks.h"
 #include "world/Region.h"
 #include "world/RegionController.h"
 #include "world/RegionLock.h"
@@ -67,7 +70,7 @@ using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheet
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
     RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks, GameEntryHooks,
     BoothCharacterHooks, WalkerHooks, QuestionCardHooks, RoundCeremonyHooks, ArrivalCastHooks, PlayerItemHooks,
-    PostcardHooks>;
+    PostcardHooks, ItemTravelHooks, MissionCharacterHooks, QuestionSpotHooks>;
 
 class World final : public WorldHooks {
 public:

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace game {
+
+// What the travel board asks of the shop: its small offers, opened over the board.
+class ShopHooks {
+public:
+    static constexpr const char* Name = "ShopHooks";
+    virtual ~ShopHooks() = default;
+
+    // The coin offer, when a ticket costs more than the player has.
+    virtual void OpenCoinMenu() = 0;
+    // The token offer, when the player has no token left for a question box.
+    virtual void OpenTokenMenu() = 0;
+};
+
+} // namespace game

@@ -1,0 +1,271 @@
+#include "quiz/Page_Travel.h"
+#include "quiz/Page_TravelOverview.h"
+
+#include "ShippedGame.h"
+#include "TestRuntime.h"
+
+#include "characters/CharacterController.h"
+#include "core/Hook.h"
+#include "core/ShopHooks.h"
+#include "globe/AutoButton.h"
+#include "world/City.h"
+#include "world/Connection.h"
+
+#include "engine/base/WallClock.h"
+#include "engine/scene/SceneObject.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+using namespace game;
+
+namespace {
+
+class CountingShop final : public ShopHooks {
+public:
+    void OpenCoinMenu() override { ++coinMenus; }
+    void OpenTokenMenu() override { ++tokenMenus; }
+    int coinMenus = 0;
+    int tokenMenus = 0;
+};
+
+// The shipped game on the board at Denver: its region open, its web drawn, the camera over it.
+class Travel : public TestRuntime {
+protected:
+    Travel()
+    {
+        RegisterGameComponents();
+        StartShippedGame(Runtime().Scenes());
+        for (int frame = 0; frame < 600 && !(Loader::isReady && Menu::IsState(Menu::State::FrontPage)); ++frame)
+            Step();
+        RegionController::FindRegion("USA")->unlocked = true;
+        denver = CityController::FindCityByName("Denver");
+        GameState::SetCurrentCity(*denver);
+        GameState::SetMoney(5000);
+        GameState::showConnections = true;
+        GameState::canGlobeBeRotated = true;
+        ConnectionController::StartWebTransformation(true, 1);
+        ConnectionController::SnapWebToTarget();
+        LookAt(*denver);
+        Menu::SetState(Menu::State::Overview_Travel);
+        Step();
+        Hook<ShopHooks>::Set(&shop);
+    }
+    ~Travel() override
+    {
+        runtime.reset();
+        ResetGameStatics();
+    }
+
+    static void LookAt(const City& city) { CameraController::SetGeoPos(city.geopos.GetElevated(2.5f)); }
+    static City& CityNamed(const char* name) { return *CityController::FindCityByName(name); }
+    static Page_TravelOverview& Board() { return *Page_TravelOverview::instance; }
+
+    // Frames until the walk hands over to the arrival checks; -1 when it never does.
+    int WalkToArrival(int maxFrames = 3000)
+    {
+        for (int frame = 1; frame <= maxFrames; ++frame) {
+            Step();
+            if (Menu::IsState(Menu::State::CityArrival))
+                return frame;
+        }
+        return -1;
+    }
+
+    City* denver = nullptr;
+    CountingShop shop;
+};
+
+} // namespace
+
+TEST_F(Travel, ACityTapOpensATicketOnlyWhereTheBoardsRulesAllowIt)
+{
+    City& dallas = CityNamed("Dallas");
+    Connection* toDallas = denver->GetConnectionTo(dallas);
+    ASSERT_NE(toDallas, nullptr);
+    ASSERT_LE(toDallas->step, 1);
+    ASSERT_EQ(denver->GetConnectionTo(CityNamed("Chicago")), nullptr);
+
+    struct Case {
+        const char* what;
+        const char* city;
+        std::function<void()> arrange;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a drawn neighbour near the camera", "Dallas", [] {}, true},
+        {"a city with no direct line", "Chicago", [] {}, false},
+        {"a line drawn faded (step 2)", "Dallas", [&] { toDallas->step = 2; }, false},
+        {"the camera more than 3 units away", "Dallas", [] { LookAt(CityNamed("Paris")); }, false},
+        {"another screen is up", "Dallas", [] { Menu::SetState(Menu::State::Pause); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu::SetState(Menu::State::Overview_Travel);
+        LookAt(*denver);
+        toDallas->step = 1;
+        Step();
+        c.arrange();
+        Board().OnCityClicked(CityNamed(c.city));
+        EXPECT_EQ(Page_TravelOverview::cityDestination != nullptr, c.opens);
+        EXPECT_EQ(Page_TravelOverview::IsBuyButtonEnabled(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(Page_TravelOverview::ticketBuyPrice, toDallas->cost);
+            EXPECT_EQ(Page_TravelOverview::connectionSelected, toDallas);
+        }
+        Page_TravelOverview::timeSinceCityClick = 1;
+        Board().OnCancelTicket();
+    }
+}
+
+TEST_F(Travel, TheOpenTicketFollowsTheCoinsAndACancelRightAfterTheTapIsIgnored)
+{
+    City& dallas = CityNamed("Dallas");
+    const int cost = denver->GetConnectionTo(dallas)->cost;
+    ASSERT_GT(cost, 0);
+    dallas.timeWhenReadyAgain = engine::WallClock::Now().AddSeconds(-60);
+    GameState::SetMoney(cost - 1);
+    Board().OnCityClicked(dallas);
+    AutoButton* buy = Board().btnBuy->GetComponent<AutoButton>();
+    EXPECT_FALSE(buy->isAvailable);
+    EXPECT_FALSE(Page_TravelOverview::CanAffordToTravel());
+
+    GameState::SetMoney(cost);
+    Step();
+    ASSERT_TRUE(Page_TravelOverview::IsBuyButtonEnabled());
+    EXPECT_TRUE(Page_TravelOverview::ticketBuyIsReady);
+    EXPECT_TRUE(buy->isAvailable);
+
+    // Opened with the coins, then spent elsewhere.
+    Page_TravelOverview::timeSinceCityClick = 1;
+    Board().OnCancelTicket();
+    Board().OnCityClicked(dallas);
+    EXPECT_TRUE(buy->isAvailable);
+    GameState::SetMoney(0);
+    Step();
+    EXPECT_FALSE(buy->isAvailable);
+
+    // A buy without the coins opens the coin offer instead.
+    Step(30);
+    Board().OnBuyTicket();
+    EXPECT_EQ(shop.coinMenus, 1);
+    EXPECT_TRUE(Menu::IsState(Menu::State::Overview_Travel));
+
+    Page_TravelOverview::timeSinceCityClick = 0;
+    Board().OnCancelTicket();
+    EXPECT_EQ(Page_TravelOverview::cityDestination, &dallas);
+    Step(20);
+    Board().OnCancelTicket();
+    EXPECT_EQ(Page_TravelOverview::cityDestination, nullptr);
+    EXPECT_FALSE(Page_TravelOverview::IsBuyButtonEnabled());
+
+    // A ticket opened while the destination's cooldown runs closes by itself when it ends.
+    dallas.timeWhenReadyAgain = engine::WallClock::Now().AddSeconds(30);
+    Board().OnCityClicked(dallas);
+    Step(20);
+    EXPECT_EQ(Page_TravelOverview::cityDestination, &dallas);
+    engine::WallClock::SetFixed(engine::WallClock::Now().AddSeconds(60));
+    Step();
+    EXPECT_EQ(Page_TravelOverview::cityDestination, nullptr);
+}
+
+TEST_F(Travel, TheRoundSignShowsTheCooldownOrAFinishedRoundOfACompleteCity)
+{
+    const auto now = engine::WallClock::Now();
+    struct Case {
+        bool ready, complete, roundDone, wanted;
+    };
+    const Case cases[] = {
+        {false, false, false, true},  // the cooldown runs: its timer
+        {false, true, true, true},
+        {true, false, false, false},  // ready, rounds left: nothing
+        {true, false, true, false},
+        {true, true, false, false},   // complete, the round not waiting for continue
+        {true, true, true, true},     // complete and waiting: its percentage
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ready) + std::to_string(c.complete) + std::to_string(c.roundDone));
+        denver->timeWhenReadyAgain = c.ready ? now.AddSeconds(-60) : now.AddSeconds(600);
+        Page_TravelOverview::isCityComplete = c.complete;
+        Page_TravelOverview::isRoundDone = c.roundDone;
+        EXPECT_EQ(Page_TravelOverview::WantsRoundSign(*denver), c.wanted);
+    }
+}
+
+TEST_F(Travel, BuyingPaysMovesTheCurrentCityAtOnceAndTheWalkArrivesWithItsKilometres)
+{
+    City& dallas = CityNamed("Dallas");
+    const Connection& line = *denver->GetConnectionTo(dallas);
+    const int money = GameState::GetMoney();
+    const int km = GameState::currentPlayerKM;
+    const int visits = dallas.numVisits;
+    Board().OnCityClicked(dallas);
+    Step(30); // the buy panel's opening
+    Board().OnBuyTicket();
+
+    EXPECT_TRUE(Menu::IsState(Menu::State::Travel));
+    EXPECT_EQ(GameState::GetMoney(), money - line.cost);
+    EXPECT_EQ(GameState::currentCity, &dallas);
+    EXPECT_EQ(Page_Travel::cityDeparture, denver);
+    // The board stays up during the walk, so the itinerary ticket does.
+    EXPECT_TRUE(Board().Object().ActiveSelf());
+
+    ASSERT_GT(WalkToArrival(), 0);
+    EXPECT_FALSE(Page_Travel::IsTravelling());
+    EXPECT_EQ(Page_Travel::cityDeparture, nullptr);
+    const int booked = GameState::currentPlayerKM - km;
+    EXPECT_GE(booked, line.km);
+    EXPECT_EQ(booked, int(std::lround(Page_Travel::travelProgress * float(line.km))));
+    EXPECT_EQ(dallas.numVisits, visits + 1);
+    EXPECT_EQ(GameState::queuePrevCities.back(), &dallas);
+    const engine::Vec3 avatar = Page_Travel::pivotAvatarStatic->GetNode().Position();
+    EXPECT_LT(engine::math::Length(avatar - dallas.geopos.GetWorldPos()), 0.2f);
+}
+
+TEST_F(Travel, TheWalkCruisesAtOneAndAHalfAndSlowsOverTheLastNineUnits)
+{
+    struct Case {
+        float remaining, speed;
+    };
+    for (const Case& c : {Case {16, 1.5f}, Case {9, 1.5f}, Case {4, 1}, Case {1, 0.5f}, Case {0.1f, 0.5f}, Case {0, 0.5f}})
+        EXPECT_FLOAT_EQ(Page_Travel::SpeedFor(c.remaining, Page_Travel::CruiseSpeed), c.speed) << c.remaining;
+
+    // A long journey with no line (the developer tools' kind): free, worth its distance in km.
+    City& sydney = CityNamed("Sydney");
+    const float dist = denver->geopos.GetDistTo(sydney.geopos);
+    ASSERT_GT(dist, 12);
+    const int money = GameState::GetMoney();
+    Page_Travel::InitiateTravelSequence(sydney);
+    // The departure's speed may pass the cruise; it lasts until the first frame.
+    EXPECT_GT(Page_Travel::travelSpeed, Page_Travel::CruiseSpeed);
+    EXPECT_EQ(GameState::GetMoney(), money);
+    EXPECT_EQ(Page_Travel::travelDistanceKM, int(std::lround(dist * 1000)));
+    float last = Page_Travel::CruiseSpeed;
+    while (Page_Travel::IsTravelling() && Menu::IsState(Menu::State::Travel)) {
+        Step();
+        const float remaining = dist * (1 - Page_Travel::travelProgress);
+        EXPECT_LE(Page_Travel::travelSpeed, last + 1e-5f);
+        EXPECT_GE(Page_Travel::travelSpeed, Page_Travel::MinSpeed);
+        if (remaining > 9.1f)
+            EXPECT_FLOAT_EQ(Page_Travel::travelSpeed, Page_Travel::CruiseSpeed);
+        last = Page_Travel::travelSpeed;
+    }
+    EXPECT_TRUE(Menu::IsState(Menu::State::CityArrival));
+}
+
+// Two cities at one point once divided by a zero distance: the walk now ends on its first frame.
+TEST_F(Travel, AJourneyOfLengthZeroEndsOnTheFirstFrameAndBooksNothing)
+{
+    City& dallas = CityNamed("Dallas");
+    dallas.geopos = denver->geopos;
+    const int km = GameState::currentPlayerKM;
+    const int travelled = GameState::distTravelled;
+    engine::Log::Capture log;
+    Page_Travel::InitiateTravelSequence(dallas);
+    EXPECT_EQ(WalkToArrival(1), 1);
+    EXPECT_EQ(GameState::currentPlayerKM, km);
+    EXPECT_EQ(GameState::distTravelled, travelled);
+    EXPECT_TRUE(std::isfinite(Page_Travel::travelProgress));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
