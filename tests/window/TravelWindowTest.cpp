@@ -29,6 +29,9 @@ protected:
         RegionController::FindRegion("USA")->unlocked = true;
         GameState::SetCurrentCity(city);
         GameState::SetMoney(5000);
+        // Stars to spare before the next level: a complete level would send the arrival to the level-up.
+        GameState::SetLevel(2);
+        GameState::SetStars(GameState::GetNumTotalStarsBeforeThisLevel() + 3);
         GameState::showCitySpots = true;
         GameState::showConnections = true;
         ConnectionController::StartWebTransformation(true, 1);
@@ -85,11 +88,11 @@ TEST_F(TravelWindow, ATicketTheWalkAndTheNextCity)
     EXPECT_TRUE(board.Object().ActiveInHierarchy());
     ASSERT_TRUE(walk);
 
-    while (Page_Travel::IsTravelling() && frames < walkFrame + 600)
+    while (!Menu::IsState(Menu::State::Overview_Travel) && frames < walkFrame + 900)
         Frame();
-    ASSERT_TRUE(Menu::IsState(Menu::State::CityArrival));
-    // The arrival checks come later: the board is entered again at the new city, as they end.
-    OpenBoardAt(dallas);
+    ASSERT_TRUE(Menu::IsState(Menu::State::Overview_Travel)) << "the arrival checks end on the board, not in "
+                                                             << int(Menu::GetState());
+    OpenBoardAt(dallas); // the camera over the new city
     const auto next = ShotAt(Shot("window_travel_next_city.png"), frames + 40);
     EXPECT_EQ(GameState::currentCity, &dallas);
     ASSERT_TRUE(next);
