@@ -28,6 +28,7 @@
 #include "progression/Page_GameState.h"
 #include "progression/Page_Tutorial.h"
 #include "progression/ProgressionComponents.h"
+#include "quiz/QuestionController.h"
 #include "quiz/QuestionSheet.h"
 #include "quiz/QuizComponents.h"
 #include "services/AdController.h"
@@ -101,6 +102,7 @@ inline void ResetGameStatics()
     game::SightController::Reset();
     game::WonderController::Reset();
     game::QuestionSheet::Reset();
+    game::QuestionController::Reset();
     game::Route::Reset();
     game::GeoPos::Reset();
     game::GeoManager::Reset();

@@ -25,6 +25,7 @@
 #include "world/ObjectiveHooks.h"
 #include "world/OccupantHooks.h"
 #include "world/QuestionCardHooks.h"
+#include "world/QuestionSpotHooks.h"
 #include "world/QuestionSheetHooks.h"
 #include "world/Region.h"
 #include "world/RegionController.h"
@@ -62,7 +63,7 @@ namespace {
 using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheetHooks, TravelBoardHooks, ItemHooks,
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
     RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks, GameEntryHooks,
-    BoothCharacterHooks, WalkerHooks, QuestionCardHooks>;
+    BoothCharacterHooks, WalkerHooks, QuestionCardHooks, QuestionSpotHooks>;
 
 class World final : public WorldHooks {
 public:
