@@ -206,11 +206,10 @@ void QuestionController::CloseQuestion(Question& q, const std::array<Gift, 4>& r
         return;
     GameState::SetNumTokens(GameState::GetNumTokens() - 1);
     if (coins <= 0) {
-        static bool logged = false;
-        if (!logged)
+        if (!noCoinsLogged)
             engine::Log::Warning("QuestionController: an answer with no coins on the card leaves the round where it "
                                  "is; GameSettings.prizeCorrectAnswer needs four prizes above 0");
-        logged = true;
+        noCoinsLogged = true;
         return;
     }
     ++GameState::totalQuestionsAnswered;
@@ -470,6 +469,7 @@ void QuestionController::Reset()
     bIsVacuuming = false;
     showQuestions = true;
     layerMaskClick = 0;
+    noCoinsLogged = false;
     QuestionSpot::Reset();
 }
 

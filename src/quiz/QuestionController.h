@@ -81,6 +81,8 @@ private:
     static void LetGoOfPressedSpot();
     static void PayAtBox(QuestionSpot& spot, int coins, int numWrongAnswers);
     engine::Sequence GiveGemReward(int gems, int coins, int tokens);
+
+    static inline bool noCoinsLogged = false;
 };
 
 } // namespace game

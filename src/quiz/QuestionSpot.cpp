@@ -221,6 +221,8 @@ void QuestionSpot::Tick()
             ApplyAnimTarget();
             break;
         }
+        // The clip has ended at its last values; the box stands where they put it.
+        ApplyAnimTarget();
         state = State::ON;
         if (style != Style::ANSWERED && style != Style::WAITING) {
             ScaleQuestionMark();
