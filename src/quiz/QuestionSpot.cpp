@@ -273,15 +273,23 @@ void QuestionSpot::Tick()
     }
 }
 
-bool QuestionSpot::IsAnimating() const
+engine::Animation* QuestionSpot::Anim()
 {
-    const engine::Animation* a = anim.Get();
+    // A box of the pool may open before its first frame, so its animation is looked up on first use.
+    if (!anim)
+        anim = engine::Handle<engine::Animation>(GetComponent<engine::Animation>());
+    return anim.Get();
+}
+
+bool QuestionSpot::IsAnimating()
+{
+    const engine::Animation* a = Anim();
     return a && a->IsPlaying();
 }
 
 void QuestionSpot::Play(std::string_view clip, bool sampled)
 {
-    engine::Animation* a = anim.Get();
+    engine::Animation* a = Anim();
     if (!a)
         return;
     a->Stop();
@@ -292,7 +300,7 @@ void QuestionSpot::Play(std::string_view clip, bool sampled)
 
 void QuestionSpot::Queue(std::string_view clip)
 {
-    if (engine::Animation* a = anim.Get())
+    if (engine::Animation* a = Anim())
         a->PlayQueued(clip);
 }
 
@@ -342,8 +350,6 @@ void QuestionSpot::ReadFields(engine::FieldReader& fields)
         for (const std::string& path : numbered)
             sprNumbered.push_back(engine::Material::Load(path));
 }
-
-void QuestionSpot::OnBegin() { anim = engine::Handle<engine::Animation>(GetComponent<engine::Animation>()); }
 
 void QuestionSpot::OnRemoved()
 {

@@ -102,12 +102,12 @@ public:
     void ReadFields(engine::FieldReader& fields) override;
 
 protected:
-    void OnBegin() override;
     void Tick() override;
     void OnRemoved() override;
 
 private:
-    bool IsAnimating() const;
+    engine::Animation* Anim();
+    bool IsAnimating();
     void Play(std::string_view clip, bool sampled = false);
     void Queue(std::string_view clip);
     void ScaleQuestionMark();

@@ -95,7 +95,7 @@ def picture(name):
     raw = bytearray()
     for row in range(PICTURE):
         raw.append(0)
-        y = PICTURE - 1 - row
+        y = row
         for x in range(PICTURE):
             r = ((x - 31.5) ** 2 + (y - 31.5) ** 2) ** 0.5
             pen = min(dist_to_segment(x, y, a, b) for a, b in GLYPHS[name])
