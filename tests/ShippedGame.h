@@ -30,6 +30,7 @@
 #include "progression/ProgressionComponents.h"
 #include "quiz/Page_Round.h"
 #include "quiz/Page_Rounds.h"
+#include "quiz/QuestionController.h"
 #include "quiz/QuestionSheet.h"
 #include "quiz/QuizComponents.h"
 #include "services/AdController.h"
@@ -103,6 +104,7 @@ inline void ResetGameStatics()
     game::SightController::Reset();
     game::WonderController::Reset();
     game::QuestionSheet::Reset();
+    game::QuestionController::Reset();
     game::Route::Reset();
     game::GeoPos::Reset();
     game::GeoManager::Reset();

@@ -31,6 +31,8 @@ public:
     virtual void RefreshFromGameState() = 0;
     virtual void UpdateLevel() = 0;
 
+    // Raises the bar to a phase; lower phases are ignored.
+    virtual void EnterPhase(int phase) = 0;
     // Brings the gem counter in the first time; later calls do nothing.
     virtual void ShowGemsUI() = 0;
     // Raises the bar's phase (3: level and stars); a lower phase than the current one is ignored.

@@ -44,6 +44,11 @@ public:
     void PulseStar(int idx, bool gold) override { Page_GameState::PulseStar(idx, gold); }
     void RefreshFromGameState() override { Page_GameState::RefreshFromGameState(); }
     void UpdateLevel() override { Page_GameState::UpdateLevel(); }
+    void EnterPhase(int phase) override
+    {
+        if (Page_GameState::instance)
+            Page_GameState::instance->EnterPhase(phase);
+    }
     void ShowGemsUI() override { Page_GameState::ShowGemsUI(true); }
     void EnterPhase(int phase) override
     {

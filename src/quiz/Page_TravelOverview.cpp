@@ -1,6 +1,8 @@
 #include "quiz/Page_TravelOverview.h"
 
 #include "quiz/Page_Travel.h"
+#include "quiz/QuestionController.h"
+#include "quiz/QuestionSpot.h"
 
 #include "characters/CharacterController.h"
 #include "core/Analytics.h"
@@ -25,7 +27,6 @@
 #include "world/GeoPos.h"
 #include "world/ItemTravelHooks.h"
 #include "world/MissionCharacterHooks.h"
-#include "world/QuestionSpotHooks.h"
 
 #include "engine/animation/Animation.h"
 #include "engine/base/Log.h"
@@ -304,8 +305,7 @@ bool Page_TravelOverview::TickInput(float dt)
 {
     timeSinceCityArrival += dt;
     if (timeSinceCityArrival > 1 && GameState::GetNumTokens() <= 0 && !alreadyShowedTokenSign) {
-        QuestionSpotHooks* spots = Hook<QuestionSpotHooks>::Get();
-        if (spots && spots->CountUnavailableSpots() > 0) {
+        if (QuestionController::CountQuestionSpots(GameState::currentCity, QuestionSpot::Style::UNAVAILABLE) > 0) {
             if (ShopHooks* shop = Hook<ShopHooks>::Get())
                 shop->OpenTokenMenu();
             alreadyShowedTokenSign = true;

@@ -9,14 +9,18 @@
 #include "quiz/Page_Travel.h"
 #include "quiz/Page_TravelOverview.h"
 #include "quiz/QuestionButtonAnimator.h"
+#include "quiz/QuestionController.h"
 #include "quiz/QuestionPrizeAnimator.h"
 #include "quiz/QuestionSheet.h"
+#include "quiz/QuestionSpot.h"
 #include "quiz/RoundStar.h"
 #include "quiz/TicketController.h"
 
 #include "core/Hook.h"
 #include "core/LanguageFlag.h"
+#include "core/QuizHooks.h"
 #include "world/GameEntryHooks.h"
+#include "world/QuestionCardHooks.h"
 #include "world/QuestionSheetHooks.h"
 #include "world/TravelBoardHooks.h"
 
@@ -52,9 +56,33 @@ public:
     bool IsCenterButtonShown() override { return Page_TravelOverview::centerButtonShown; }
 };
 
+class Quiz final : public QuizHooks {
+public:
+    void SetCurrentCity(City& city) override { QuestionController::SetCurrentCity(city); }
+    void CloseAllQuestionSpots() override { QuestionController::CloseAllQuestionSpots(); }
+    bool IsQuestionOpen() override
+    {
+        return Page_Question::instance && Page_Question::instance->Object().ActiveInHierarchy();
+    }
+    bool IsBuyButtonEnabled() override { return Page_TravelOverview::IsBuyButtonEnabled(); }
+};
+
+// The translation contribution comes later.
+class Card final : public QuestionCardHooks {
+public:
+    void CloseQuestion(Question& question, const std::array<Gift, 4>& rewards, int numWrongAnswers) override
+    {
+        QuestionController::CloseQuestion(question, rewards, numWrongAnswers);
+    }
+    int Difficulty(const QuestionSpot& spot) override { return spot.difficulty; }
+    void OpenContribution(const Question&) override {}
+};
+
 Sheets sheets;
 GameEntry gameEntry;
 TravelBoard travelBoard;
+Quiz quiz;
+Card card;
 
 } // namespace
 
@@ -72,11 +100,16 @@ void RegisterQuizComponents()
     engine::ComponentRegistry::Register<Page_TravelOverview>("Page_TravelOverview");
     engine::ComponentRegistry::Register<Page_Travel>("Page_Travel");
     engine::ComponentRegistry::Register<TicketController>("TicketController");
+    engine::ComponentRegistry::Register<QuestionController>("QuestionController");
+    engine::ComponentRegistry::Register<QuestionSpot>("QuestionSpot");
     Hook<QuestionSheetHooks>::Set(&sheets);
     Hook<GameEntryHooks>::Set(&gameEntry);
     Hook<TravelBoardHooks>::Set(&travelBoard);
+    Hook<QuizHooks>::Set(&quiz);
+    Hook<QuestionCardHooks>::Set(&card);
     LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::QuestionSheet, [](std::string_view) {
         QuestionSheet::OnLanguageChanged();
+        QuestionController::ForgetSheet();
     });
 }
 

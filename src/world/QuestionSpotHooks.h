@@ -1,15 +1,32 @@
 #pragma once
 
+#include "engine/base/Math.h"
+
+namespace engine {
+class Node;
+}
+
 namespace game {
 
-// What the travel board asks of the question boxes around the current city.
+// What the question boxes and their booking ask of the subsystems built later: the streak markers, the
+// conversations, the follower line and the postcard.
 class QuestionSpotHooks {
 public:
     static constexpr const char* Name = "QuestionSpotHooks";
     virtual ~QuestionSpotHooks() = default;
 
-    // The boxes of the current city drawn unavailable (no token to open them).
-    virtual int CountUnavailableSpots() = 0;
+    // Streak markers standing on the board.
+    virtual int CountStreakMarkers() = 0;
+    // Drops a marker at a world position and starts the streak bar's increase.
+    virtual void AddStreakPoint(engine::Vec3 position) = 0;
+    // The marker whose pivot this is was tapped: it is taken unless collected. False when none is.
+    virtual bool CollectStreakByPivot(const engine::Node& pivot) = 0;
+    // The open conversation waits while a card is open.
+    virtual void SuspendConversation() = 0;
+    // The player, the characters at the city and the followers cheer toward the player, or go idle.
+    virtual void SetEntourageCheering(bool cheering) = 0;
+    // The postcard's question has been booked.
+    virtual void OnPostcardQuestionDone() = 0;
 };
 
 } // namespace game

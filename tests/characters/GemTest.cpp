@@ -26,6 +26,7 @@ public:
     void PulseStar(int, bool) override {}
     void RefreshFromGameState() override {}
     void UpdateLevel() override {}
+    void EnterPhase(int) override {}
     void ShowGemsUI() override { ++gemsShown; }
     engine::Node* GetUINode(UIElement) override { return nullptr; }
     int gemsShown = 0;

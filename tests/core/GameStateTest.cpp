@@ -50,6 +50,7 @@ public:
     }
     void RefreshFromGameState() override { log.calls.push_back("Refresh"); }
     void UpdateLevel() override { log.calls.push_back("UpdateLevel"); }
+    void EnterPhase(int) override {}
     void ShowGemsUI() override { log.calls.push_back("ShowGemsUI"); }
     engine::Node* GetUINode(UIElement) override { return nullptr; }
 

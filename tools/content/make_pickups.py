@@ -202,7 +202,7 @@ def pickup_template(name, component, clip_names, mesh, mat, extra_cylinder=()):
                     "children": [{"name": "Model", "components": [model] + list(extra_cylinder)}]}
     else:
         cylinder = {"name": "Cylinder", "position": y(REST_HEIGHT), "components": [model]}
-    pivot = {"name": "Pivot", "position": y(REST_HEIGHT),
+    pivot = {"name": "Pivot", "layer": "Click", "position": y(REST_HEIGHT),
              "components": [{"type": "SphereCollider", "radius": 0.06}]}
     return {"object": {"name": name, "components": [
         component,
