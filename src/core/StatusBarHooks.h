@@ -35,8 +35,6 @@ public:
     virtual void EnterPhase(int phase) = 0;
     // Brings the gem counter in the first time; later calls do nothing.
     virtual void ShowGemsUI() = 0;
-    // Raises the bar's phase (3: level and stars); a lower phase than the current one is ignored.
-    virtual void EnterPhase(int /*phase*/) {}
 
     enum class UIElement { COINS, STARS, GEMS, TRUNK, TOKENS };
     // The bar's node for that counter; null when the bar has none.

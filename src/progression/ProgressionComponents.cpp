@@ -50,11 +50,6 @@ public:
             Page_GameState::instance->EnterPhase(phase);
     }
     void ShowGemsUI() override { Page_GameState::ShowGemsUI(true); }
-    void EnterPhase(int phase) override
-    {
-        if (Page_GameState::instance)
-            Page_GameState::instance->EnterPhase(phase);
-    }
     engine::Node* GetUINode(UIElement element) override
     {
         switch (element) {

@@ -26,7 +26,7 @@ namespace {
 class QuestionSpotWindow : public ShippedWindow {
 protected:
     static constexpr int ShotFrame = 150;
-    static constexpr float Altitude = 1.1f;
+    static constexpr float Altitude = 1.6f;
 
     City* OpenBoard()
     {
@@ -46,11 +46,17 @@ protected:
         Menu::SetState(Menu::State::Overview_Travel);
         ConnectionController::StartWebTransformation(true, 1);
         ConnectionController::SnapWebToTarget();
-        CameraController& camera = *CameraController::instance;
-        camera.solarLongitude = city->geopos.longitude;
-        camera.cameraTilt = CameraController::FindTiltFromAltitude(Altitude);
-        CameraController::SetGeoPos(GeoPos(city->geopos.lattitude - 0.25f, city->geopos.longitude, Altitude));
+        HoldCamera(*city);
         return city;
+    }
+
+    // The camera stays south of the city, low, whatever the board would do with it.
+    static void HoldCamera(const City& city)
+    {
+        CameraController& camera = *CameraController::instance;
+        camera.solarLongitude = city.geopos.longitude;
+        camera.cameraTilt = CameraController::FindTiltFromAltitude(Altitude);
+        CameraController::SetGeoPos(GeoPos(city.geopos.lattitude - 0.6f, city.geopos.longitude, Altitude));
     }
 
     static engine::Vec3 ScreenOf(const QuestionSpot& box)
@@ -66,9 +72,12 @@ TEST_F(QuestionSpotWindow, FiveBoxesStandSouthOfTheCityThoseBeyondTheTokensGreye
     const std::filesystem::path shot = std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "window_question_boxes.png";
     engine::Log::Capture log;
     StartInWindow(shot, ShotFrame);
-    ASSERT_TRUE(OpenBoard());
-    while (frames < ShotFrame)
+    const City* city = OpenBoard();
+    ASSERT_TRUE(city);
+    while (frames < ShotFrame) {
+        HoldCamera(*city);
         Frame();
+    }
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 
     ASSERT_EQ(QuestionController::listActiveSpots.size(), 5u);
