@@ -56,11 +56,14 @@ std::string LevelText(int level)
     return text;
 }
 
-// Game time counted frame by frame, so a slow frame never cuts the wait short.
-engine::Sequence WaitFrames(float seconds)
+// Game time counted frame by frame, so a slow frame never cuts the wait short. A plain wait rather than a
+// nested sequence: clang 14 cannot build that nested sequence with the sanitizers.
+engine::wait::Until WaitFrames(float seconds)
 {
-    for (float waited = 0; waited < seconds; waited += engine::Time::deltaTime)
-        co_await engine::wait::NextFrame {};
+    return {[seconds, waited = 0.0f]() mutable {
+        waited += engine::Time::deltaTime;
+        return waited >= seconds;
+    }};
 }
 
 } // namespace
