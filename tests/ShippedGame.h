@@ -186,6 +186,12 @@ public:
     ShippedWorld(const ShippedWorld&) = delete;
     ShippedWorld& operator=(const ShippedWorld&) = delete;
 
+    void Step(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+            runtime->Step(1.0f / 60);
+    }
+
 private:
     const std::filesystem::path folder;
     std::unique_ptr<engine::Runtime> runtime = std::make_unique<engine::Runtime>();

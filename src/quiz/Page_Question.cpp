@@ -1,5 +1,7 @@
 #include "quiz/Page_Question.h"
 
+#include "quiz/QuestionButtonAnimator.h"
+
 #include "quiz/DelaunayPicture.h"
 #include "quiz/QuestionSheet.h"
 
@@ -343,6 +345,10 @@ void Page_Question::SetUpAnswers(const Question& question)
             PlaySampled(anim, "option_enter");
             anim->Stop();
         }
+        // A sampled clip fires no events: its first frame's reset (marks hidden, taps back on) is done here,
+        // or last card's right answer would stay marked and deaf to taps.
+        if (auto* looks = button ? button->Object().GetComponent<QuestionButtonAnimator>() : nullptr)
+            looks->OnReset();
     }
     if (correctOptionIndex == -1) {
         correctOptionIndex = engine::Random::Range(0, NumStacks);

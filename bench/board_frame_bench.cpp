@@ -1,0 +1,98 @@
+#include "ShippedGame.h"
+
+#include "characters/Coin.h"
+#include "characters/CoinController.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
+#include "core/Utils.h"
+#include "progression/Page_GameState.h"
+#include "quiz/QuestionController.h"
+#include "quiz/QuestionSpot.h"
+#include "world/City.h"
+
+#include "engine/base/WallClock.h"
+#include "engine/ui/Label.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+using game::GameState;
+
+// A save past the tutorial, as the play tests start from, loaded as the title page's "continue" does.
+bool LoadPastTutorial()
+{
+    GameState::Init();
+    game::GameState_Reset::ResetGameState(0);
+    GameState::stage = GameState::Stage::EARLY_STAGE_1;
+    GameState::AcquireTag("USA1");
+    GameState::SetAvatar(game::NPCController::FindNPCInfoByName("Explorer"));
+    GameState::SetStars(6);
+    GameState::SetMoney(2000);
+    GameState::SetNumTokens(10);
+    GameState::SetGems(20);
+    GameState::tokenRegenTime = engine::WallClock::Now();
+    GameState::SaveGameState();
+    return GameState::LoadGameState(0);
+}
+
+int StandingBoxes()
+{
+    return int(std::count_if(game::QuestionController::listActiveSpots.begin(),
+        game::QuestionController::listActiveSpots.end(),
+        [](const game::QuestionSpot* box) { return box->state == game::QuestionSpot::State::ON; }));
+}
+
+int CoinsInFlight()
+{
+    return int(std::count_if(game::CoinController::coins.begin(), game::CoinController::coins.end(),
+        [](const game::Coin* coin) { return coin->IsActive(); }));
+}
+
+// Keeps a fountain in the air and the coin label behind the balance, so every frame has both to do.
+void KeepBoardBusy()
+{
+    if (CoinsInFlight() == 0)
+        game::CoinController::SpawnCoinFountain(GameState::currentCity->geopos, 10, 10, false, true);
+    engine::Label* money = game::Page_GameState::labelMoney.Get();
+    if (money && money->Text() == std::to_string(GameState::GetMoney()))
+        game::Utils::SetLabelInt(*money, 0);
+}
+
+// One frame of the board at the saved city: five boxes standing, a coin fountain in flight and the status
+// bar counting its coins up.
+void BoardFrame(benchmark::State& state)
+{
+    ShippedWorld world("bench-board");
+    if (!LoadPastTutorial()) {
+        state.SkipWithError("the save past the tutorial did not load");
+        return;
+    }
+    game::Menu::SetState(game::Menu::State::SpinningTheGlobe);
+    for (int frame = 0; frame < 1200 && !(game::Menu::IsState(game::Menu::State::Overview_Travel) && StandingBoxes() == 5);
+         ++frame)
+        world.Step();
+    if (StandingBoxes() != 5) {
+        state.SkipWithError("the board did not stand five boxes");
+        return;
+    }
+    KeepBoardBusy();
+    world.Step(10);
+    int busyFrames = 0, frames = 0;
+    for (auto _ : state) {
+        KeepBoardBusy();
+        world.Step();
+        ++frames;
+        const engine::Label* money = game::Page_GameState::labelMoney.Get();
+        busyFrames += CoinsInFlight() > 0 && money && money->Text() != std::to_string(GameState::GetMoney());
+    }
+    state.counters["boxes"] = StandingBoxes();
+    state.counters["busy_share"] = frames ? double(busyFrames) / frames : 0;
+}
+BENCHMARK(BoardFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
