@@ -5,8 +5,10 @@
 #include "engine/base/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -20,6 +22,9 @@ std::vector<Animation*>& Live()
 }
 
 const std::string NoClip;
+
+// What a copy takes over from its original: each clip under the name it plays by.
+using SharedClips = std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>>;
 
 } // namespace
 
@@ -49,6 +54,21 @@ void Animation::ReadFields(FieldReader& fields)
         }
     }
     fields.Read("playAutomatically", playAutomatically);
+    SharedClips shared;
+    if (fields.ReadShared("sharedClips", shared))
+        for (auto& [name, clip] : shared)
+            AddClip(std::move(clip), name);
+    fields.ReadShared("sharedDefaultClip", defaultClip);
+}
+
+void Animation::WriteFields(FieldWriter& fields) const
+{
+    SharedClips shared;
+    for (const auto& state : states)
+        shared.emplace_back(state->name, state->clip);
+    fields.WriteShared("sharedClips", std::move(shared));
+    fields.WriteShared("sharedDefaultClip", defaultClip);
+    fields.Write("playAutomatically", playAutomatically);
 }
 
 bool Animation::AddClip(std::string_view path)

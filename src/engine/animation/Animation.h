@@ -23,6 +23,8 @@ public:
     ~Animation() override;
 
     void ReadFields(FieldReader& fields) override;
+    // A copy shares the original's clips under their names.
+    void WriteFields(FieldWriter& fields) const override;
 
     // Adds the clip at a content path under its clip name; false (logged) when it cannot be loaded.
     bool AddClip(std::string_view path);

@@ -1,5 +1,6 @@
 #include "TestRuntime.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/base/Log.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
@@ -253,6 +254,29 @@ TEST_F(ObjectCopyTest, EngineComponentsWriteWhatTheyRead)
                 EXPECT_EQ(nlohmann::json(value), fromCopy.Fields()[key]) << key; // 2 and 2.0 compare equal
             }
     }
+}
+
+TEST_F(ObjectCopyTest, AnAnimationCopySharesTheClipsItPlaysByName)
+{
+    RegisterAnimationComponents();
+    const Template source("entry", {{"name", "Coin"},
+        {"components", {{{"type", "Animation"}, {"clips", {"clips/pickups/groundcoin_popup"}},
+            {"clip", "clips/pickups/groundcoin_rotate"}, {"playAutomatically", false}}}}});
+    SceneObject* original = source.Instantiate();
+    ASSERT_TRUE(original);
+    Log::Capture log;
+    SceneObject* copy = Resources::Instantiate(*original);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(0, log.Count(LogLevel::Error) + log.Count(LogLevel::Warning));
+    const auto* a = original->GetComponent<Animation>();
+    const auto* b = copy->GetComponent<Animation>();
+    ASSERT_TRUE(a && b);
+    for (const char* name : {"groundcoin_popup", "groundcoin_rotate"}) {
+        EXPECT_TRUE(b->HasClip(name)) << name;
+        EXPECT_EQ(a->GetClip(name), b->GetClip(name)) << "one clip, shared";
+    }
+    EXPECT_EQ(b->DefaultClip(), "groundcoin_rotate");
+    EXPECT_FALSE(b->IsPlaying()) << "a copy that does not play on its own stays still";
 }
 
 } // namespace
