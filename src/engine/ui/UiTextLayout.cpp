@@ -63,6 +63,14 @@ size_t ReadCode(std::u32string_view text, size_t i, std::vector<Rgba>& colors)
 
 } // namespace
 
+size_t UiTextLayout::MarkupCodeLength(std::u32string_view text, size_t i)
+{
+    if (i >= text.size() || text[i] != U'[')
+        return 0;
+    std::vector<Rgba> colors {Rgba {1, 1, 1, 1}};
+    return ReadCode(text, i, colors);
+}
+
 void UiTextLayout::Build(const Font& font, std::string_view text, const Settings& newSettings)
 {
     settings = newSettings;

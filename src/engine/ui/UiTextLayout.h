@@ -40,6 +40,9 @@ public:
     };
 
     void Build(const Font& font, std::string_view text, const Settings& settings);
+    // The length of the colour code that starts at text[i] ("[rrggbb]", "[rrggbbaa]" or "[-]"); 0 when
+    // the character there prints as itself. Lets callers count glyphs as Build does.
+    static size_t MarkupCodeLength(std::u32string_view text, size_t i);
 
     const std::vector<Glyph>& Glyphs() const { return glyphs; }
     const std::vector<Line>& Lines() const { return lines; }
