@@ -8,6 +8,7 @@
 #include "characters/GemController.h"
 #include "characters/GiftController.h"
 #include "characters/GiftItem.h"
+#include "characters/MissionMarkupHooks.h"
 #include "characters/MoneyLerp.h"
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
@@ -20,6 +21,7 @@
 #include "world/StarHooks.h"
 
 #include "core/CharacterHooks.h"
+#include "core/CoreHooks.h"
 #include "core/Hook.h"
 #include "core/Menu.h"
 
@@ -29,6 +31,8 @@
 namespace game {
 
 namespace {
+
+using CharacterFaces = FaceList<MissionMarkupHooks>;
 
 class SkyPrizes final : public SkyPrizeHooks {
 public:
@@ -104,6 +108,7 @@ void RegisterCharacterComponents()
     engine::ComponentRegistry::Register<StarAnimController>("StarAnimController");
     engine::ComponentRegistry::Register<GiftController>("GiftController");
     engine::ComponentRegistry::Register<GiftItem>("GiftItem");
+    CoreHooks::Declare(&CharacterFaces::AddEmpty, &CharacterFaces::Reset);
     Hook<SkyPrizeHooks>::Set(&skyPrizes);
     Hook<StarHooks>::Set(&flyingStars);
     engine::ComponentRegistry::Register<CharacterController>("CharacterController");
