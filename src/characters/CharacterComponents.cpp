@@ -8,6 +8,7 @@
 #include "characters/GemController.h"
 #include "characters/GiftController.h"
 #include "characters/GiftItem.h"
+#include "characters/ItemController.h"
 #include "characters/MoneyLerp.h"
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
@@ -16,6 +17,7 @@
 #include "characters/StarController.h"
 
 #include "world/BoothCharacterHooks.h"
+#include "world/ItemHooks.h"
 #include "world/SkyPrizeHooks.h"
 #include "world/StarHooks.h"
 
@@ -44,8 +46,16 @@ public:
     void OnStarHitInterface(engine::Node& star) override { StarController::OnStarHitInterface(star); }
 };
 
+class Items final : public ItemHooks {
+public:
+    Coin* SpawnFloatingCoin(const GeoPos& pos, int amount) override { return CoinController::SpawnFloatingCoin(pos, amount); }
+    bool IsCoinActive(const Coin& coin) override { return coin.IsActive(); }
+    ItemType* FindItemTypeByName(std::string_view name) override { return ItemController::FindItemTypeByName(name); }
+};
+
 SkyPrizes skyPrizes;
 FlyingStars flyingStars;
+Items items;
 
 CharacterController& CharacterOf(engine::SceneObject& object)
 {
@@ -112,6 +122,9 @@ void RegisterCharacterComponents()
     AvatarSave::Register();
     Hook<CharacterHooks>::Set(&characters);
     Hook<BoothCharacterHooks>::Set(&booth);
+    engine::ComponentRegistry::Register<ItemController>("ItemController");
+    Menu::SetSheetLoader(Menu::Sheet::Items, &ItemController::LoadFromCSV);
+    Hook<ItemHooks>::Set(&items);
 }
 
 } // namespace game
