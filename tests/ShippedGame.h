@@ -1,6 +1,7 @@
 #pragma once
 
 #include "characters/CharacterComponents.h"
+#include "characters/ItemController.h"
 #include "core/Analytics.h"
 #include "core/AppState.h"
 #include "core/CoreComponents.h"
@@ -103,6 +104,7 @@ inline void ResetGameStatics()
     game::RegionController::Reset();
     game::SightController::Reset();
     game::WonderController::Reset();
+    game::ItemController::Reset();
     game::QuestionSheet::Reset();
     game::QuestionController::Reset();
     game::Route::Reset();

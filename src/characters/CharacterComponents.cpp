@@ -8,6 +8,7 @@
 #include "characters/GemController.h"
 #include "characters/GiftController.h"
 #include "characters/GiftItem.h"
+#include "characters/ItemController.h"
 #include "characters/MissionMarkupHooks.h"
 #include "characters/MoneyLerp.h"
 #include "characters/NPCController.h"
@@ -17,6 +18,7 @@
 #include "characters/StarController.h"
 
 #include "world/BoothCharacterHooks.h"
+#include "world/ItemHooks.h"
 #include "world/SkyPrizeHooks.h"
 #include "world/StarHooks.h"
 
@@ -48,8 +50,16 @@ public:
     void OnStarHitInterface(engine::Node& star) override { StarController::OnStarHitInterface(star); }
 };
 
+class Items final : public ItemHooks {
+public:
+    Coin* SpawnFloatingCoin(const GeoPos& pos, int amount) override { return CoinController::SpawnFloatingCoin(pos, amount); }
+    bool IsCoinActive(const Coin& coin) override { return coin.IsActive(); }
+    ItemType* FindItemTypeByName(std::string_view name) override { return ItemController::FindItemTypeByName(name); }
+};
+
 SkyPrizes skyPrizes;
 FlyingStars flyingStars;
+Items items;
 
 CharacterController& CharacterOf(engine::SceneObject& object)
 {
@@ -117,6 +127,9 @@ void RegisterCharacterComponents()
     AvatarSave::Register();
     Hook<CharacterHooks>::Set(&characters);
     Hook<BoothCharacterHooks>::Set(&booth);
+    engine::ComponentRegistry::Register<ItemController>("ItemController");
+    Menu::SetSheetLoader(Menu::Sheet::Items, &ItemController::LoadFromCSV);
+    Hook<ItemHooks>::Set(&items);
 }
 
 } // namespace game

@@ -2,9 +2,10 @@
 
 namespace game {
 
+class ItemType;
 class WonderInfo;
 
-// What the world asks of the trunk's souvenir page.
+// What the world and the items ask of the trunk's pages.
 class TrunkHooks {
 public:
     static constexpr const char* Name = "TrunkHooks";
@@ -12,6 +13,10 @@ public:
 
     // The player now owns the souvenir.
     virtual void AcquireWonder(WonderInfo& souvenir) = 0;
+    // The player got one more of the type: a hat, a souvenir's piece or any other item.
+    virtual void AcquireHat(ItemType& hat) = 0;
+    virtual void AcquirePiece(ItemType& piece) = 0;
+    virtual void AcquireItem(ItemType& item) = 0;
 };
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "characters/CharacterComponents.h"
 #include "characters/CharacterController.h"
+#include "characters/ItemController.h"
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
 
@@ -32,6 +33,7 @@ protected:
     static void ResetStatics()
     {
         game::NPCController::Reset();
+        game::ItemController::Reset();
         game::CameraController::Reset();
         game::MiniTween::Reset();
         game::GameState::Reset();

@@ -66,6 +66,7 @@ public:
     void SetCurrentCity(City& city) override { log.calls.push_back("Quiz in " + CityName(city)); }
     void SetTagAcquired(std::string_view name) override { log.calls.push_back("Tag " + std::string(name)); }
     void SetRegionAcquired(std::string_view name) override { log.calls.push_back("Region " + std::string(name)); }
+    void SetItemAcquired(std::string_view name) override { log.calls.push_back("Item " + std::string(name)); }
     void ResetAllAcquisitions() override { log.calls.push_back("ResetAcquisitions"); }
     City* FindCity(std::string_view) override { return nullptr; }
     City* FirstCity() override { return nullptr; }
