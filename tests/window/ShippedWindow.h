@@ -86,19 +86,23 @@ protected:
     // camera over it in the sunlight.
     static void OpenBoardAt(const char* cityName)
     {
-        game::RegionController::FindRegion("USA")->unlocked = true;
         game::City* city = game::CityController::FindCityByName(cityName);
         ASSERT_NE(city, nullptr);
-        game::GameState::currentCity = city;
+        OpenBoardAt(*city);
+    }
+    static void OpenBoardAt(game::City& city)
+    {
+        game::RegionController::FindRegion("USA")->unlocked = true;
+        game::GameState::currentCity = &city;
         game::GameState::showCitySpots = true;
         game::GameState::showConnections = true;
         game::Menu::SetState(game::Menu::State::Overview_Travel);
         game::ConnectionController::StartWebTransformation(true, 1);
         game::ConnectionController::SnapWebToTarget();
         game::CameraController& camera = *game::CameraController::instance;
-        camera.solarLongitude = city->geopos.longitude;
+        camera.solarLongitude = city.geopos.longitude;
         camera.cameraTilt = game::CameraController::FindTiltFromAltitude(2.5f);
-        game::CameraController::SetGeoPos(city->geopos.GetElevated(2.5f));
+        game::CameraController::SetGeoPos(city.geopos.GetElevated(2.5f));
     }
 
     static void CutTitleShort()

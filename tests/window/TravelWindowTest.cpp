@@ -24,23 +24,15 @@ class TravelWindow : public ShippedWindow {
 protected:
     static constexpr int TicketFrame = 150;
 
+    // The player's purse and level before the board opens: stars to spare, so a complete level does not
+    // send the arrival to the level-up.
     static void OpenBoardAt(City& city)
     {
-        RegionController::FindRegion("USA")->unlocked = true;
         GameState::SetCurrentCity(city);
         GameState::SetMoney(5000);
-        // Stars to spare before the next level: a complete level would send the arrival to the level-up.
         GameState::SetLevel(2);
         GameState::SetStars(GameState::GetNumTotalStarsBeforeThisLevel() + 3);
-        GameState::showCitySpots = true;
-        GameState::showConnections = true;
-        ConnectionController::StartWebTransformation(true, 1);
-        ConnectionController::SnapWebToTarget();
-        CameraController& camera = *CameraController::instance;
-        camera.solarLongitude = city.geopos.longitude;
-        camera.cameraTilt = CameraController::FindTiltFromAltitude(2.5f);
-        CameraController::SetGeoPos(city.geopos.GetElevated(2.5f));
-        Menu::SetState(Menu::State::Overview_Travel);
+        ShippedWindow::OpenBoardAt(city);
     }
 
     std::optional<engine::Image> ShotAt(const std::filesystem::path& shot, int frame)
