@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -18,7 +19,10 @@ private:
     static std::filesystem::path FolderOfThisTest()
     {
         const auto* unit = ::testing::UnitTest::GetInstance();
+        // A parameterised test's name holds a '/': flattened, so the folder goes with the test.
+        std::string name = unit->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         return std::filesystem::temp_directory_path() /
-            ("globetrail-test-" + std::to_string(unit->random_seed()) + "-" + unit->current_test_info()->name());
+            ("globetrail-test-" + std::to_string(unit->random_seed()) + "-" + name);
     }
 };
