@@ -2,6 +2,7 @@
 
 #include "characters/CharacterComponents.h"
 #include "characters/ItemController.h"
+#include "characters/SpeechBubble.h"
 #include "core/Analytics.h"
 #include "core/AppState.h"
 #include "core/CoreComponents.h"
@@ -105,6 +106,7 @@ inline void ResetGameStatics()
     game::SightController::Reset();
     game::WonderController::Reset();
     game::ItemController::Reset();
+    game::SpeechBubble::Reset();
     game::QuestionSheet::Reset();
     game::QuestionController::Reset();
     game::Route::Reset();

@@ -13,6 +13,7 @@
 #include "characters/MoneyLerp.h"
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
+#include "characters/SpeechBubble.h"
 #include "characters/Star.h"
 #include "characters/StarAnimController.h"
 #include "characters/StarController.h"
@@ -130,6 +131,7 @@ void RegisterCharacterComponents()
     engine::ComponentRegistry::Register<ItemController>("ItemController");
     Menu::SetSheetLoader(Menu::Sheet::Items, &ItemController::LoadFromCSV);
     Hook<ItemHooks>::Set(&items);
+    engine::ComponentRegistry::Register<SpeechBubble>("SpeechBubble");
 }
 
 } // namespace game

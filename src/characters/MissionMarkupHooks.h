@@ -1,5 +1,11 @@
 #pragma once
 
+#include <memory>
+
+namespace engine {
+class Texture;
+}
+
 namespace game {
 
 class ItemType;
@@ -10,6 +16,13 @@ class WonderInfo;
 // What the bubble markup asks of a mission: its tasks, its reward and the souvenir it works towards.
 class MissionMarkupHooks {
 public:
+    // What a mission and its follow-ups pay.
+    struct Reward {
+        int gems = 0;
+        int stars = 0;
+        int coins = 0;
+    };
+
     static constexpr const char* Name = "MissionMarkupHooks";
     virtual ~MissionMarkupHooks() = default;
 
@@ -20,6 +33,10 @@ public:
     virtual ItemType* RewardItem(const Mission& mission) = 0;
     virtual WonderInfo* Wonder(const Mission& mission) = 0;
     virtual WonderInfo* FindMostRelevantWonder(const Mission& mission) = 0;
+    virtual Reward GetRewardRecursive(const Mission& mission) = 0;
+    // Whether the task is done now: a bubble's check mark over its icon.
+    virtual bool IsTaskSatisfied(Task& task) = 0;
+    virtual std::shared_ptr<engine::Texture> GetTaskIcon(Task& task) = 0;
 };
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "characters/ItemController.h"
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
+#include "characters/SpeechBubble.h"
 
 #include "TestRuntime.h"
 
@@ -34,6 +35,7 @@ protected:
     {
         game::NPCController::Reset();
         game::ItemController::Reset();
+        game::SpeechBubble::Reset();
         game::CameraController::Reset();
         game::MiniTween::Reset();
         game::GameState::Reset();

@@ -47,6 +47,9 @@ public:
     ItemType* RewardItem(const Mission&) override { return Opaque<ItemType>(reward); }
     WonderInfo* Wonder(const Mission&) override { return &wonder; }
     WonderInfo* FindMostRelevantWonder(const Mission&) override { return &relevant; }
+    Reward GetRewardRecursive(const Mission&) override { return {}; }
+    bool IsTaskSatisfied(Task&) override { return false; }
+    std::shared_ptr<engine::Texture> GetTaskIcon(Task&) override { return nullptr; }
 };
 
 class FakeItems final : public ItemHooks {
