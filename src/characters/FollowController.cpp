@@ -46,6 +46,12 @@ bool WalkHasBegun()
     return travel && travel->TravelProgress() > 0;
 }
 
+GeoPos GeoPosOfWorld(Vec3 world)
+{
+    const engine::SceneObject* globe = GeoPos::pivotGlobe.Get();
+    return GeoPos(globe ? globe->GetNode().InverseTransformPoint(world) : world);
+}
+
 Vec3 SeaLevel(const Collectible& walker) { return Globe::GetWaterLevelPos(walker.GetNode().Position()); }
 
 // A flying item takes its slot only once it lands in the line.
@@ -66,7 +72,7 @@ void FollowController::BuildTrail()
         if (city)
             prevPoints.push_back(city->geopos);
     if (const CharacterController* avatar = NPCController::player.Get(); avatar && WalkHasBegun())
-        prevPoints.emplace_back(avatar->GetNode().Position());
+        prevPoints.push_back(GeoPosOfWorld(avatar->GetNode().Position()));
     std::reverse(prevPoints.begin(), prevPoints.end());
 }
 
