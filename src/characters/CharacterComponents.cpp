@@ -3,6 +3,7 @@
 #include "characters/AvatarSave.h"
 #include "characters/CharacterController.h"
 #include "characters/Coin.h"
+#include "characters/FollowController.h"
 #include "characters/CoinController.h"
 #include "characters/Gem.h"
 #include "characters/GemController.h"
@@ -124,6 +125,7 @@ void RegisterCharacterComponents()
     Hook<StarHooks>::Set(&flyingStars);
     engine::ComponentRegistry::Register<CharacterController>("CharacterController");
     engine::ComponentRegistry::Register<NPCController>("NPCController");
+    engine::ComponentRegistry::Register<FollowController>("FollowController");
     Menu::SetSheetLoader(Menu::Sheet::Characters, &NPCController::LoadFromCSV);
     AvatarSave::Register();
     Hook<CharacterHooks>::Set(&characters);

@@ -1,5 +1,7 @@
 #include "characters/Collectible.h"
 
+#include "characters/FollowController.h"
+
 #include "globe/CameraController.h"
 #include "globe/MiniTween.h"
 
@@ -75,11 +77,7 @@ void Collectible::TurnPivotTowards(engine::Node& pivot, engine::Vec3 target_pos)
 
 void Collectible::TurnTowards(engine::Vec3 target_pos) { TurnPivotTowards(GetNode(), target_pos); }
 
-bool Collectible::IsFollowing() const
-{
-    WalkerHooks* walkers = Hook<WalkerHooks>::Get();
-    return walkers && walkers->IsFollowing(*this);
-}
+bool Collectible::IsFollowing() const { return FollowController::IsFollowing(*this); }
 
 bool Collectible::IsPartOfMission(const Mission& mission) const
 {

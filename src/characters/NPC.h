@@ -4,7 +4,7 @@
 
 namespace game {
 
-// A character other than the player's avatar.
+// A character other than the avatar: a mission's giver, a guided character, the guide or a tourist.
 class NPC : public CharacterController {};
 
 } // namespace game

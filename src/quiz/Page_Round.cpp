@@ -3,6 +3,8 @@
 #include "quiz/RoundPurchase.h"
 #include "quiz/RoundScore.h"
 
+#include "characters/CharacterController.h"
+#include "characters/Entourage.h"
 #include "characters/Star.h"
 #include "characters/StarController.h"
 #include "core/Analytics.h"
@@ -61,10 +63,11 @@ std::string Format(std::string text, const std::string& value)
     return text;
 }
 
-void React(City& city, RoundCeremonyHooks::Reaction reaction, engine::Vec3 lookAt)
+// The look-at may be gone by a later reaction; then nobody turns.
+void React(CharacterController::State reaction, const engine::Handle<engine::SceneObject>& lookAt)
 {
-    if (RoundCeremonyHooks* ceremony = Hook<RoundCeremonyHooks>::Get())
-        ceremony->SetReactions(city, reaction, lookAt);
+    engine::SceneObject* object = lookAt.Get();
+    Entourage::SetReactions(nullptr, reaction, object ? &object->GetNode() : nullptr, false);
 }
 
 void ShowLetterbox(bool shown)
@@ -251,8 +254,8 @@ engine::Sequence Page_Round::Sequence_Ceremony(City& city)
         CameraController::Mode::EASE_INOUT2, 1);
     RoundCeremonyHooks* ceremony = Hook<RoundCeremonyHooks>::Get();
     engine::Node* spot = ceremony ? ceremony->FirstActiveQuestionSpot() : nullptr;
-    const engine::Vec3 lookAt = (spot ? *spot : city.GetNode()).Position();
-    React(city, RoundCeremonyHooks::Reaction::ROUND_COMPLETE, lookAt);
+    const engine::Handle<engine::SceneObject> lookAt((spot ? *spot : city.GetNode()).Object());
+    React(CharacterController::State::ROUND_COMPLETE, lookAt);
     if (ceremony)
         ceremony->TurnQuestionSpotsToRound();
     co_await engine::wait::Seconds {2};
@@ -265,12 +268,12 @@ engine::Sequence Page_Round::Sequence_Ceremony(City& city)
     } else {
         co_await engine::wait::Seconds {1.5f};
         ShowLetterbox(false);
-        React(city, RoundCeremonyHooks::Reaction::WIN, lookAt);
+        React(CharacterController::State::WIN, lookAt);
         co_await engine::wait::Seconds {0.5f};
         GrantStar(city, roundIdx, reward);
         const float until = engine::Time::time + 2;
         co_await engine::wait::Until {[until] { return engine::Time::time >= until || InputController::IsClicked(); }};
-        React(city, RoundCeremonyHooks::Reaction::IDLE, lookAt);
+        React(CharacterController::State::IDLE, lookAt);
         CameraController::CenterCameraOnPlayer();
     }
 

@@ -5,6 +5,7 @@
 #include "characters/CharacterController.h"
 #include "characters/Coin.h"
 #include "characters/CoinController.h"
+#include "characters/Entourage.h"
 #include "characters/Gem.h"
 #include "characters/GemController.h"
 #include "characters/NPCController.h"
@@ -264,9 +265,8 @@ engine::Sequence QuestionController::GiveGemReward(int gems, int coins, int toke
     const GeoPos at = city ? city->geopos : GeoPos();
     co_await engine::wait::Seconds {CameraController::StartDefaultGeoPosLerp(at)};
 
-    QuestionSpotHooks* later = Later();
-    if (later)
-        later->SetEntourageCheering(true);
+    CharacterController* avatar = NPCController::player.Get();
+    Entourage::SetReactions(nullptr, CharacterController::State::WIN, avatar ? &avatar->GetNode() : nullptr, false);
     // The fountain pays five equal coins and the gem pickup one gem: what they cannot carry is credited now.
     const int perCoin = coins / FountainCoins;
     if (coins > 0 && perCoin > 0)
@@ -281,10 +281,9 @@ engine::Sequence QuestionController::GiveGemReward(int gems, int coins, int toke
     }
     co_await engine::wait::Seconds {CheerSeconds};
 
-    if ((later = Later())) {
-        later->SetEntourageCheering(false);
+    Entourage::SetReactions(nullptr, CharacterController::State::IDLE, nullptr, false);
+    if (QuestionSpotHooks* later = Later())
         later->OnPostcardQuestionDone();
-    }
 }
 
 void QuestionController::Spawn()

@@ -48,6 +48,7 @@ public:
     City* CityDestination() override { return Page_TravelOverview::cityDestination; }
     bool IsBuyButtonEnabled() override { return Page_TravelOverview::IsBuyButtonEnabled(); }
     City* CityDeparture() override { return Page_Travel::cityDeparture; }
+    float TravelProgress() override { return Page_Travel::travelProgress; }
     void HideBuyButton() override
     {
         if (Page_TravelOverview::instance)

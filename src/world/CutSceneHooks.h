@@ -4,6 +4,7 @@ namespace game {
 
 class City;
 class Connection;
+class NPC;
 class Wonder;
 
 // What the world and the game entry ask of the cut-scenes.
@@ -20,6 +21,8 @@ public:
     virtual void StartUnlockConnection(Connection& connection, City& from) = 0;
     // The letterbox blinds cover the screen.
     virtual bool AreBlindsDown() = 0;
+    // Switches to the cut-scene that completes the character's current mission.
+    virtual void StartMissionComplete(NPC& npc) = 0;
 };
 
 } // namespace game

@@ -16,6 +16,8 @@ public:
     virtual bool IsBuyButtonEnabled() = 0;
     // The city the current journey left; null when none did.
     virtual City* CityDeparture() = 0;
+    // The walk's progress: 0 until it begins, 1 at the destination.
+    virtual float TravelProgress() = 0;
     // Hides the ticket's buy button.
     virtual void HideBuyButton() = 0;
     // The board's centre button, which shows the avatar, is on screen.

@@ -6,14 +6,12 @@ class Collectible;
 class Mission;
 class Task;
 
-// What the walkers ask of the follower line and the missions.
+// What the walkers ask of the missions.
 class WalkerHooks {
 public:
     static constexpr const char* Name = "WalkerHooks";
     virtual ~WalkerHooks() = default;
 
-    // The walker stands in the follower line.
-    virtual bool IsFollowing(const Collectible& walker) = 0;
     // The mission's party lists the walker, or the walker's own mission belongs to that group mission.
     virtual bool IsInPartyOrGroup(const Mission& mission, const Mission& own, const Collectible& walker) = 0;
     // Ends a subtask's claim on the walker that it reserved.

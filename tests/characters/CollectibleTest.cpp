@@ -22,7 +22,6 @@ public:
 
 class Stub final : public WalkerHooks {
 public:
-    bool IsFollowing(const Collectible&) override { return false; }
     bool IsInPartyOrGroup(const Mission&, const Mission&, const Collectible&) override { return true; }
     void ReleaseReservation(Task& task) override { released.push_back(&task); }
     std::vector<Task*> released;

@@ -62,6 +62,7 @@ public:
     City* CityDestination() override { return nullptr; }
     bool IsBuyButtonEnabled() override { return false; }
     City* CityDeparture() override { return nullptr; }
+    float TravelProgress() override { return 0; }
     void HideBuyButton() override {}
     bool IsCenterButtonShown() override { return centerButton; }
 

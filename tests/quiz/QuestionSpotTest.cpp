@@ -4,6 +4,9 @@
 #include "TestRuntime.h"
 
 #include "characters/CharacterComponents.h"
+#include "characters/CharacterController.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
 #include "characters/Coin.h"
 #include "characters/CoinController.h"
 #include "core/CoreComponents.h"
@@ -44,7 +47,6 @@ public:
     void AddStreakPoint(engine::Vec3) override { ++markers; }
     bool CollectStreakByPivot(const engine::Node&) override { return false; }
     void SuspendConversation() override {}
-    void SetEntourageCheering(bool cheering) override { calls.push_back(cheering ? "cheer" : "idle"); }
     void OnPostcardQuestionDone() override { calls.push_back("postcard done"); }
 
     int markers = 0;
@@ -115,6 +117,7 @@ protected:
         GeoManager::Reset();
         GameState::Reset();
         GameSettings::Reset();
+        NPCController::Reset();
         Hook<QuestionSpotHooks>::Reset();
         Hook<ShopHooks>::Reset();
     }
@@ -296,12 +299,19 @@ TEST_F(QuestionSpots, APostcardAnswerSpendsNoTokenAndItsCeremonyCreditsWhatTheFo
     const std::array<Gift, 4> prizes {Gift {Gift::Type::GEMS, 1, 3, ""}, Gift {Gift::Type::TOKENS, 1, 2, ""},
         Gift {Gift::Type::GOLDCOINS, 1, 52, ""}, Gift {Gift::Type::GOLDCOINS, 1, 0, ""}};
 
+    auto& avatarObject = engine::SceneObject::Create("Avatar");
+    avatarObject.SetActive(false);
+    auto& avatar = avatarObject.AddComponent<CharacterController>();
+    NPCController::player = &avatar;
+    using Reaction = CharacterController::State;
+
     QuestionController::CloseQuestion(question, prizes, 0);
     EXPECT_EQ(GameState::GetNumTokens(), 5);
     EXPECT_EQ(city->progressInRound, 0);
-    for (int i = 0; i < 200 && later.calls.empty(); ++i)
+    for (int i = 0; i < 200 && avatar.GetAnimationState() != Reaction::WIN; ++i)
         Step();
-    ASSERT_EQ(later.calls, std::vector<std::string> {"cheer"});
+    ASSERT_EQ(avatar.GetAnimationState(), Reaction::WIN) << "everybody cheers";
+    EXPECT_TRUE(later.calls.empty());
     // Five coins of 10 are on their way; the 2 left over and the gems the one gem cannot carry (here
     // all three: the board has no gem pool) are booked at once.
     EXPECT_EQ(GameState::GetMoney(), 2);
@@ -310,7 +320,8 @@ TEST_F(QuestionSpots, APostcardAnswerSpendsNoTokenAndItsCeremonyCreditsWhatTheFo
 
     for (int i = 0; i < 240; ++i)
         Step();
-    EXPECT_EQ(later.calls, (std::vector<std::string> {"cheer", "idle", "postcard done"}));
+    EXPECT_EQ(avatar.GetAnimationState(), Reaction::IDLE);
+    EXPECT_EQ(later.calls, std::vector<std::string> {"postcard done"});
 }
 
 TEST_F(QuestionSpots, AShortPrizeListIsLoggedOnceAndAnswersStillSpendTheirToken)
