@@ -64,6 +64,9 @@ public:
     City* CityDeparture() override { return nullptr; }
     void HideBuyButton() override {}
     bool IsCenterButtonShown() override { return centerButton; }
+    void CancelTicket() override {}
+    void SelectCity(City&) override {}
+    bool IsTravelling() override { return false; }
 
     bool IsShowingIntro() override { return intro; }
 
