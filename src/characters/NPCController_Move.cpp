@@ -308,7 +308,7 @@ void NPCController::Cull(const engine::Camera& camera)
             continue;
         }
         const engine::Vec3 pos = npc.GetNode().Position();
-        bool seen = math::Dot(npc.GetNode().Up(), math::Normalized(pos - eye)) <= FarSideDot;
+        bool seen = math::Dot(math::Normalized(pos), math::Normalized(pos - eye)) <= FarSideDot;
         if (seen)
             seen = IsPointInsideViewFrustum((pos + npc.GetSpeekPivot().Position()) * 0.5f, 2 * npc.radius);
         if (seen && hidden)

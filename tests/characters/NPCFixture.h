@@ -119,6 +119,7 @@ protected:
         game::Hook<game::TravelBoardHooks>::Set(&faces);
         game::Hook<game::WalkerHooks>::Set(&faces);
         auto& object = engine::SceneObject::Create("NPCController");
+        object.AddComponent<game::MiniTween>();
         controller = &object.AddComponent<game::NPCController>();
         controller->pivotFootstepFX = "characters/Footsteps";
         game::NPCController::instance = controller;
