@@ -3,15 +3,17 @@
 #include "characters/AvatarSave.h"
 #include "characters/CharacterController.h"
 #include "characters/Coin.h"
-#include "characters/FollowController.h"
 #include "characters/CoinController.h"
+#include "characters/FollowController.h"
 #include "characters/Gem.h"
 #include "characters/GemController.h"
 #include "characters/GiftController.h"
 #include "characters/GiftItem.h"
 #include "characters/ItemController.h"
 #include "characters/MissionMarkupHooks.h"
+#include "characters/MissionStateHooks.h"
 #include "characters/MoneyLerp.h"
+#include "characters/NPC.h"
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
 #include "characters/SpeechBubble.h"
@@ -20,7 +22,9 @@
 #include "characters/StarController.h"
 
 #include "world/BoothCharacterHooks.h"
+#include "world/City.h"
 #include "world/ItemHooks.h"
+#include "world/MissionCharacterHooks.h"
 #include "world/SkyPrizeHooks.h"
 #include "world/StarHooks.h"
 
@@ -36,7 +40,7 @@ namespace game {
 
 namespace {
 
-using CharacterFaces = FaceList<MissionMarkupHooks>;
+using CharacterFaces = FaceList<MissionMarkupHooks, MissionStateHooks>;
 
 class SkyPrizes final : public SkyPrizeHooks {
 public:
@@ -82,12 +86,18 @@ public:
         if (CharacterController* player = NPCController::player.Get())
             player->SetSkinColor(color);
     }
-    // The characters on the globe join once they are created from the catalogue.
-    void VanishAllCharacters() override
+    void VanishAllCharacters() override { NPCController::MakeAllCharactersDisappear(true, true); }
+};
+
+class MissionCharacters final : public MissionCharacterHooks {
+public:
+    void ParkedCharactersToIdle(City& city) override
     {
-        if (CharacterController* player = NPCController::player.Get())
-            player->DisappearInAPoof(true, true);
+        for (NPC* npc : city.parkedNPCs)
+            if (npc && !npc->IsSleeping())
+                npc->Idle();
     }
+    void OnCityDeparture(City& destination) override { NPCController::OnCityDeparture(destination); }
 };
 
 class Booth final : public BoothCharacterHooks {
@@ -105,6 +115,7 @@ public:
 
 Characters characters;
 Booth booth;
+MissionCharacters missionCharacters;
 
 } // namespace
 
@@ -126,6 +137,8 @@ void RegisterCharacterComponents()
     engine::ComponentRegistry::Register<CharacterController>("CharacterController");
     engine::ComponentRegistry::Register<NPCController>("NPCController");
     engine::ComponentRegistry::Register<FollowController>("FollowController");
+    engine::ComponentRegistry::Register<NPC>("NPC");
+    Hook<MissionCharacterHooks>::Set(&missionCharacters);
     Menu::SetSheetLoader(Menu::Sheet::Characters, &NPCController::LoadFromCSV);
     AvatarSave::Register();
     Hook<CharacterHooks>::Set(&characters);

@@ -55,6 +55,17 @@ public:
             Page_TravelOverview::instance->HideBuyButton();
     }
     bool IsCenterButtonShown() override { return Page_TravelOverview::centerButtonShown; }
+    void CancelTicket() override
+    {
+        if (Page_TravelOverview::instance)
+            Page_TravelOverview::instance->OnCancelTicket();
+    }
+    void SelectCity(City& city) override
+    {
+        if (Page_TravelOverview::instance)
+            Page_TravelOverview::instance->OnCityClicked(city);
+    }
+    bool IsTravelling() override { return Page_Travel::IsTravelling(); }
 };
 
 class Quiz final : public QuizHooks {

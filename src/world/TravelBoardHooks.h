@@ -22,6 +22,12 @@ public:
     virtual void HideBuyButton() = 0;
     // The board's centre button, which shows the avatar, is on screen.
     virtual bool IsCenterButtonShown() = 0;
+    // Closes the open ticket.
+    virtual void CancelTicket() = 0;
+    // The city is chosen as the travel target, as a tap on it does.
+    virtual void SelectCity(City& city) = 0;
+    // The avatar is on its way between two cities.
+    virtual bool IsTravelling() = 0;
 };
 
 } // namespace game

@@ -60,6 +60,9 @@ public:
     float TravelProgress() override { return progress; }
     void HideBuyButton() override {}
     bool IsCenterButtonShown() override { return false; }
+    void CancelTicket() override {}
+    void SelectCity(City&) override {}
+    bool IsTravelling() override { return false; }
     float progress = 0;
 };
 

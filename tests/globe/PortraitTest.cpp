@@ -65,6 +65,9 @@ public:
     float TravelProgress() override { return 0; }
     void HideBuyButton() override {}
     bool IsCenterButtonShown() override { return centerButton; }
+    void CancelTicket() override {}
+    void SelectCity(City&) override {}
+    bool IsTravelling() override { return false; }
 
     bool IsShowingIntro() override { return intro; }
 

@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/FieldReader.h"
 
 #include <algorithm>
@@ -17,6 +18,20 @@ std::vector<Animator*>& Live()
 }
 
 const std::string NoState;
+
+// Depth first without a list, since every culled animator asks once a frame.
+bool AnyRendererSeen(const SceneObject& object)
+{
+    if (!object.ActiveInHierarchy())
+        return false;
+    for (const auto& component : object.Components())
+        if (const auto* renderer = dynamic_cast<const Renderer*>(component.get()); renderer && renderer->IsVisible())
+            return true;
+    for (const Node* child : object.GetNode().Children())
+        if (AnyRendererSeen(child->Object()))
+            return true;
+    return false;
+}
 
 using Condition = AnimatorController::Condition;
 using Mode = AnimatorController::ConditionMode;
@@ -490,12 +505,14 @@ int Animator::StringToHash(std::string_view name)
     return static_cast<int>(hash);
 }
 
+bool Animator::IsSeen() const { return AnyRendererSeen(Object()); }
+
 void Animator::AdvanceAll(float deltaTime)
 {
     auto& live = Live();
     const size_t count = live.size();
     for (size_t i = 0; i < count && i < live.size(); ++i)
-        if (live[i]->IsActiveAndEnabled())
+        if (live[i]->IsActiveAndEnabled() && (live[i]->cullingMode == CullingMode::AlwaysAnimate || live[i]->IsSeen()))
             live[i]->Update(deltaTime);
 }
 

@@ -22,6 +22,9 @@ namespace engine {
 class Animator : public Component {
 public:
     using StateChanged = std::function<void(std::string_view from, std::string_view to)>;
+    // CullCompletely: AdvanceAll skips the animator while no camera sees any renderer of its object or
+    // its descendants; Update(seconds) still advances it.
+    enum class CullingMode { AlwaysAnimate, CullCompletely };
 
     Animator();
     ~Animator() override;
@@ -45,6 +48,11 @@ public:
     // Advances by seconds (times the speed): state times, the fade, transitions; then applies values
     // and fires the events of the clips playing.
     void Update(float seconds);
+
+    CullingMode GetCullingMode() const { return cullingMode; }
+    void SetCullingMode(CullingMode mode) { cullingMode = mode; }
+    // Some camera sees a renderer of this object or of its descendants.
+    bool IsSeen() const;
 
     float Speed() const { return speed; }
     void SetSpeed(float value) { speed = value; }
@@ -131,6 +139,7 @@ private:
     float fadeElapsed = 0;
     float fadeDuration = 0;
     float speed = 1;
+    CullingMode cullingMode = CullingMode::AlwaysAnimate;
     StateChanged stateChanged;
     // For each track of the clip faded to, the matching track of the clip faded from, or -1.
     std::vector<int> blendMatch;

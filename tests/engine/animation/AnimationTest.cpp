@@ -8,7 +8,11 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -444,6 +448,33 @@ TEST_F(Animated, EventsOfLoopingStatesFireEachLoop)
     Animator::AdvanceAll(0.5f);
     Animator::AdvanceAll(1.0f);
     EXPECT_THAT(listener.heard, ElementsAre("Step", "Step"));
+}
+
+TEST_F(Animated, ACullingAnimatorWaitsWhileNoCameraSeesItsRenderers)
+{
+    auto& body = SceneObject::Create("Body", &character.GetNode());
+    auto& mesh = body.AddComponent<MeshRenderer>();
+    auto cube = std::make_shared<Mesh>("cube");
+    cube->SetPositions({Vec3(-1, -1, -1), Vec3(1, 1, 1), Vec3(1, -1, 1)});
+    mesh.SetSharedMesh(cube);
+    animator.SetCullingMode(Animator::CullingMode::CullCompletely);
+    animator.Play("walk");
+    Animator::AdvanceAll(0.5f);
+    EXPECT_FLOAT_EQ(animator.NormalizedTime(), 0) << "no camera";
+
+    auto& eye = SceneObject::Create("Eye");
+    eye.GetNode().SetPosition(Vec3(0, 0, -10));
+    eye.AddComponent<Camera>();
+    Animator::AdvanceAll(0.5f);
+    EXPECT_GT(animator.NormalizedTime(), 0) << "seen";
+
+    mesh.SetDrawing(false);
+    const float seen = animator.NormalizedTime();
+    Animator::AdvanceAll(0.5f);
+    EXPECT_FLOAT_EQ(animator.NormalizedTime(), seen) << "its only renderer undrawn";
+    animator.SetCullingMode(Animator::CullingMode::AlwaysAnimate);
+    Animator::AdvanceAll(0.5f);
+    EXPECT_GT(animator.NormalizedTime(), seen);
 }
 
 } // namespace
