@@ -1,21 +1,31 @@
 #include "characters/CharacterComponents.h"
 
+#include "characters/AnimController.h"
+#include "characters/AnimationEventProxy.h"
 #include "characters/AvatarSave.h"
 #include "characters/CharacterController.h"
 #include "characters/Coin.h"
 #include "characters/CoinController.h"
+#include "characters/CoinTest.h"
+#include "characters/EyeController.h"
 #include "characters/Gem.h"
 #include "characters/GemController.h"
 #include "characters/GiftController.h"
 #include "characters/GiftItem.h"
 #include "characters/ItemController.h"
+#include "characters/LookAtScript.h"
 #include "characters/MissionMarkupHooks.h"
 #include "characters/MoneyLerp.h"
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
+#include "characters/RenderNpcSpawner.h"
 #include "characters/Star.h"
 #include "characters/StarAnimController.h"
 #include "characters/StarController.h"
+#include "characters/bankingHandler.h"
+#include "characters/dragScript.h"
+#include "characters/randomAudioStarter.h"
+#include "characters/seagull_animchooser.h"
 
 #include "world/BoothCharacterHooks.h"
 #include "world/ItemHooks.h"
@@ -104,6 +114,21 @@ public:
 Characters characters;
 Booth booth;
 
+// Scene decoration and the developers' test scripts: nothing in the game calls them.
+void RegisterDecorationComponents()
+{
+    engine::ComponentRegistry::Register<EyeController>("EyeController");
+    engine::ComponentRegistry::Register<AnimController>("AnimController");
+    engine::ComponentRegistry::Register<AnimationEventProxy>("AnimationEventProxy");
+    engine::ComponentRegistry::Register<RenderNpcSpawner>("RenderNpcSpawner");
+    engine::ComponentRegistry::Register<bankingHandler>("bankingHandler");
+    engine::ComponentRegistry::Register<dragScript>("dragScript");
+    engine::ComponentRegistry::Register<LookAtScript>("LookAtScript");
+    engine::ComponentRegistry::Register<randomAudioStarter>("randomAudioStarter");
+    engine::ComponentRegistry::Register<seagull_animchooser>("seagull_animchooser");
+    engine::ComponentRegistry::Register<CoinTest>("CoinTest");
+}
+
 } // namespace
 
 void RegisterCharacterComponents()
@@ -130,6 +155,7 @@ void RegisterCharacterComponents()
     engine::ComponentRegistry::Register<ItemController>("ItemController");
     Menu::SetSheetLoader(Menu::Sheet::Items, &ItemController::LoadFromCSV);
     Hook<ItemHooks>::Set(&items);
+    RegisterDecorationComponents();
 }
 
 } // namespace game
