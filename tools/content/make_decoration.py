@@ -9,8 +9,10 @@ content/clips/life/rumble_test.json          a clip whose event shakes the globe
 content/sounds/life/gull_cry*.wav            three gull cries, seeded, so a rerun changes no file
 content/scenes/Dev.json                      the sea with gulls on it and above it, their cries, a banking
                                              plane, and the test scripts: a model to spin by dragging, a
-                                             coin flight, the shader swap, a face toward the camera, the rumble
+                                             coin flight, the shader swap, a face toward the camera, the rumble;
+                                             and the whole cast of data/characters in two rows
 Running it again writes the same files."""
+import csv
 import json
 import math
 import os
@@ -25,6 +27,8 @@ RATE = 22050
 CRIES = 3
 SEA_RADIUS = 6
 MIXER = "audio/GameMixer"
+CAST_SCALE = 1.4
+CAST_SPACING = 0.3
 
 
 def write(path, document):
@@ -135,6 +139,20 @@ def flier(name, lat, lon, height, mover, speed, child):
         {"type": "SkyObjectMover", "moverType": mover, "speed": speed}], "children": [child]}
 
 
+def cast_lineup():
+    """Every character of the sheet in two rows before the camera, to look the models over."""
+    with open(os.path.join(CONTENT, "data", "characters.csv"), encoding="utf-8", newline="") as sheet:
+        names = [row[1] for row in list(csv.reader(sheet))[1:] if len(row) > 1 and row[1]]
+    per_row = (len(names) + 1) // 2
+    models = []
+    for i, name in enumerate(names):
+        row, col = divmod(i, per_row)
+        models.append({"name": name, "template": "characters/" + name, "scale": [CAST_SCALE] * 3,
+                       "position": [round((col - (per_row - 1) / 2) * CAST_SPACING, 3), -0.35 * row, 0.5 * row],
+                       "rotation": [0, 180, 0]})
+    return {"name": "Cast", "position": [0, 7.1, 9.6], "rotation": [-20, 0, 0], "children": models}
+
+
 def dev_scene():
     cries = ["sounds/life/gull_cry%d" % i for i in range(CRIES)]
     flying_gull = {"name": "Gull", "template": "templates/life/Gull", "scale": [4, 4, 4]}
@@ -180,6 +198,7 @@ def dev_scene():
                 {"name": "Model", "template": "characters/Stargazer", "rotation": [0, 0, 0], "scale": [5, 5, 5]}]},
             {"name": "Rumble", "components": [
                 {"type": "Animation", "clip": "clips/life/rumble_test"}, {"type": "AnimationEventProxy"}]}]},
+        cast_lineup(),
     ]
     return {"scene": "Dev", "objects": objects}
 
