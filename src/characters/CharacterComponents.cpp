@@ -1,21 +1,31 @@
 #include "characters/CharacterComponents.h"
 
+#include "characters/AnimationEventProxy.h"
+#include "characters/AnimController.h"
 #include "characters/AvatarSave.h"
+#include "characters/bankingHandler.h"
 #include "characters/CharacterController.h"
 #include "characters/Coin.h"
 #include "characters/CoinController.h"
+#include "characters/CoinTest.h"
+#include "characters/dragScript.h"
+#include "characters/EyeController.h"
 #include "characters/FollowController.h"
 #include "characters/Gem.h"
 #include "characters/GemController.h"
 #include "characters/GiftController.h"
 #include "characters/GiftItem.h"
 #include "characters/ItemController.h"
+#include "characters/LookAtScript.h"
 #include "characters/MissionMarkupHooks.h"
 #include "characters/MissionStateHooks.h"
 #include "characters/MoneyLerp.h"
 #include "characters/NPC.h"
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
+#include "characters/randomAudioStarter.h"
+#include "characters/RenderNpcSpawner.h"
+#include "characters/seagull_animchooser.h"
 #include "characters/SpeechBubble.h"
 #include "characters/Star.h"
 #include "characters/StarAnimController.h"
@@ -117,6 +127,21 @@ Characters characters;
 Booth booth;
 MissionCharacters missionCharacters;
 
+// Scene decoration and the developers' test scripts: nothing in the game calls them.
+void RegisterDecorationComponents()
+{
+    engine::ComponentRegistry::Register<EyeController>("EyeController");
+    engine::ComponentRegistry::Register<AnimController>("AnimController");
+    engine::ComponentRegistry::Register<AnimationEventProxy>("AnimationEventProxy");
+    engine::ComponentRegistry::Register<RenderNpcSpawner>("RenderNpcSpawner");
+    engine::ComponentRegistry::Register<bankingHandler>("bankingHandler");
+    engine::ComponentRegistry::Register<dragScript>("dragScript");
+    engine::ComponentRegistry::Register<LookAtScript>("LookAtScript");
+    engine::ComponentRegistry::Register<randomAudioStarter>("randomAudioStarter");
+    engine::ComponentRegistry::Register<seagull_animchooser>("seagull_animchooser");
+    engine::ComponentRegistry::Register<CoinTest>("CoinTest");
+}
+
 } // namespace
 
 void RegisterCharacterComponents()
@@ -147,6 +172,7 @@ void RegisterCharacterComponents()
     Menu::SetSheetLoader(Menu::Sheet::Items, &ItemController::LoadFromCSV);
     Hook<ItemHooks>::Set(&items);
     engine::ComponentRegistry::Register<SpeechBubble>("SpeechBubble");
+    RegisterDecorationComponents();
 }
 
 } // namespace game
