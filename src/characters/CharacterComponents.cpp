@@ -8,7 +8,9 @@
 #include "characters/GemController.h"
 #include "characters/GiftController.h"
 #include "characters/GiftItem.h"
+#include "characters/Item.h"
 #include "characters/ItemController.h"
+#include "characters/ItemTaskHooks.h"
 #include "characters/MissionMarkupHooks.h"
 #include "characters/MoneyLerp.h"
 #include "characters/NPCController.h"
@@ -19,11 +21,14 @@
 
 #include "world/BoothCharacterHooks.h"
 #include "world/ItemHooks.h"
+#include "world/ItemTravelHooks.h"
+#include "world/PlayerItemHooks.h"
 #include "world/SkyPrizeHooks.h"
 #include "world/StarHooks.h"
 
 #include "core/CharacterHooks.h"
 #include "core/CoreHooks.h"
+#include "core/GameState.h"
 #include "core/Hook.h"
 #include "core/Menu.h"
 
@@ -34,7 +39,7 @@ namespace game {
 
 namespace {
 
-using CharacterFaces = FaceList<MissionMarkupHooks>;
+using CharacterFaces = FaceList<MissionMarkupHooks, ItemTaskHooks>;
 
 class SkyPrizes final : public SkyPrizeHooks {
 public:
@@ -57,7 +62,32 @@ public:
     ItemType* FindItemTypeByName(std::string_view name) override { return ItemController::FindItemTypeByName(name); }
 };
 
+class PlayerItems final : public PlayerItemHooks {
+public:
+    std::vector<engine::SceneObject*> ItemsBeingPickedUp() override
+    {
+        std::vector<engine::SceneObject*> objects;
+        for (Item* item : GameState::items)
+            if (item->state == Item::State::PICKINGUP)
+                objects.push_back(&item->Object());
+        return objects;
+    }
+    void ShowAllItems() override { ItemController::ShowAllItems(); }
+};
+
+class ItemTravel final : public ItemTravelHooks {
+public:
+    City* CityOfItemAt(const engine::SceneObject& pivot) override
+    {
+        const Item* item = ItemController::FindItemByPivot(pivot.GetNode());
+        return item ? item->current_city : nullptr;
+    }
+    void OnCityProximity(City& city, float dist) override { ItemController::OnCityProximity(city, dist); }
+};
+
 SkyPrizes skyPrizes;
+PlayerItems playerItems;
+ItemTravel itemTravel;
 FlyingStars flyingStars;
 Items items;
 
@@ -130,6 +160,8 @@ void RegisterCharacterComponents()
     engine::ComponentRegistry::Register<ItemController>("ItemController");
     Menu::SetSheetLoader(Menu::Sheet::Items, &ItemController::LoadFromCSV);
     Hook<ItemHooks>::Set(&items);
+    Hook<PlayerItemHooks>::Set(&playerItems);
+    Hook<ItemTravelHooks>::Set(&itemTravel);
 }
 
 } // namespace game

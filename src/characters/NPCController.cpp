@@ -3,6 +3,13 @@
 #include "characters/CharacterController.h"
 #include "characters/NPCInfo.h"
 
+#include "globe/Globe.h"
+
+#include "world/City.h"
+#include "world/Connection.h"
+#include "world/ConnectionController.h"
+
+#include "core/GameState.h"
 #include "core/SheetReader.h"
 #include "core/Utils.h"
 
@@ -13,6 +20,7 @@
 #include "engine/scene/Runtime.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace game {
 
@@ -25,6 +33,22 @@ constexpr size_t TagsCell = 5;
 constexpr size_t SizeCell = 8;
 constexpr size_t DecoratedCell = 9;
 constexpr float NormalRadius = 0.1f;
+constexpr float RouteSearchDistance = 10;
+constexpr float RouteWidth = 0.1f;
+
+// The routes a walker near the city may stand on: the city's and those between the trail's cities.
+std::vector<const Connection*> RoutesNear(const City& city)
+{
+    std::vector<const Connection*> routes(city.connections.begin(), city.connections.end());
+    const City* before = nullptr;
+    for (const City* trailCity : GameState::queuePrevCities) {
+        if (before && trailCity)
+            if (const Connection* connection = trailCity->GetConnectionTo(*before))
+                routes.push_back(connection);
+        before = trailCity;
+    }
+    return routes;
+}
 
 bool IsBlank(std::string_view cell) { return Utils::Trim(cell).empty(); }
 
@@ -131,6 +155,31 @@ std::shared_ptr<const engine::AnimationClip> NPCController::FindCustomAnimClipBy
         if (clip->Name() == name)
             return clip;
     return nullptr;
+}
+
+engine::Vec3 NPCController::GetPointOnSurfaceOrConnection(engine::Vec3 pos, City* city)
+{
+    engine::Vec3 surface = Globe::GetSurfacePos(pos);
+    const std::vector<const Connection*> routes = city
+        ? RoutesNear(*city)
+        : std::vector<const Connection*>(ConnectionController::listConnections.begin(), ConnectionController::listConnections.end());
+    float best = RouteSearchDistance;
+    std::optional<engine::Vec3> closest;
+    for (const Connection* connection : routes) {
+        float t = 0;
+        engine::Vec3 point {0, 0, 0};
+        const float d = connection ? connection->GetDistToPos(pos, t, point) : best;
+        if (d < best) {
+            best = d;
+            closest = point;
+        }
+    }
+    if (!closest)
+        return surface;
+    const float height = engine::math::Length(*closest) - std::max(best - RouteWidth, 0.0f);
+    if (engine::math::Length(surface) < height)
+        surface = engine::math::Normalized(surface) * height;
+    return surface;
 }
 
 std::shared_ptr<engine::Material> NPCController::AvatarMaterialInGame()

@@ -16,6 +16,7 @@ class Material;
 namespace game {
 
 class CharacterController;
+class City;
 class NPCInfo;
 class SheetReader;
 
@@ -41,6 +42,9 @@ public:
     static int CountCharactersThatCanBeAcquired();
     static std::shared_ptr<const engine::AnimationClip> FindCustomAnimClipByName(std::string_view name);
     static std::shared_ptr<engine::Material> AvatarMaterialInGame();
+    // Where a walker at pos stands: on the land or sea surface, raised to a route line's height near
+    // it. With a city the city's routes and the trail's are searched, without one every route.
+    static engine::Vec3 GetPointOnSurfaceOrConnection(engine::Vec3 pos, City* city);
     static void Reset();
 
     void ReadFields(engine::FieldReader& fields) override;

@@ -2,6 +2,7 @@
 
 #include "characters/CharacterComponents.h"
 #include "characters/CharacterController.h"
+#include "characters/FollowController.h"
 #include "characters/ItemController.h"
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
@@ -34,6 +35,7 @@ protected:
     {
         game::NPCController::Reset();
         game::ItemController::Reset();
+        game::FollowController::Reset();
         game::CameraController::Reset();
         game::MiniTween::Reset();
         game::GameState::Reset();
