@@ -10,6 +10,7 @@
 #include "characters/GiftItem.h"
 #include "characters/Item.h"
 #include "characters/ItemController.h"
+#include "characters/ItemSave.h"
 #include "characters/ItemTaskHooks.h"
 #include "characters/MissionMarkupHooks.h"
 #include "characters/MoneyLerp.h"
@@ -162,6 +163,7 @@ void RegisterCharacterComponents()
     Hook<ItemHooks>::Set(&items);
     Hook<PlayerItemHooks>::Set(&playerItems);
     Hook<ItemTravelHooks>::Set(&itemTravel);
+    ItemSave::Register();
 }
 
 } // namespace game
