@@ -15,7 +15,10 @@
 #include "characters/GemController.h"
 #include "characters/GiftController.h"
 #include "characters/GiftItem.h"
+#include "characters/Item.h"
 #include "characters/ItemController.h"
+#include "characters/ItemSave.h"
+#include "characters/ItemTaskHooks.h"
 #include "characters/LookAtScript.h"
 #include "characters/MissionMarkupHooks.h"
 #include "characters/MissionStateHooks.h"
@@ -34,12 +37,15 @@
 #include "world/BoothCharacterHooks.h"
 #include "world/City.h"
 #include "world/ItemHooks.h"
+#include "world/ItemTravelHooks.h"
 #include "world/MissionCharacterHooks.h"
+#include "world/PlayerItemHooks.h"
 #include "world/SkyPrizeHooks.h"
 #include "world/StarHooks.h"
 
 #include "core/CharacterHooks.h"
 #include "core/CoreHooks.h"
+#include "core/GameState.h"
 #include "core/Hook.h"
 #include "core/Menu.h"
 
@@ -50,7 +56,7 @@ namespace game {
 
 namespace {
 
-using CharacterFaces = FaceList<MissionMarkupHooks, MissionStateHooks>;
+using CharacterFaces = FaceList<MissionMarkupHooks, MissionStateHooks, ItemTaskHooks>;
 
 class SkyPrizes final : public SkyPrizeHooks {
 public:
@@ -73,7 +79,32 @@ public:
     ItemType* FindItemTypeByName(std::string_view name) override { return ItemController::FindItemTypeByName(name); }
 };
 
+class PlayerItems final : public PlayerItemHooks {
+public:
+    std::vector<engine::SceneObject*> ItemsBeingPickedUp() override
+    {
+        std::vector<engine::SceneObject*> objects;
+        for (Item* item : GameState::items)
+            if (item->state == Item::State::PICKINGUP)
+                objects.push_back(&item->Object());
+        return objects;
+    }
+    void ShowAllItems() override { ItemController::ShowAllItems(); }
+};
+
+class ItemTravel final : public ItemTravelHooks {
+public:
+    City* CityOfItemAt(const engine::SceneObject& pivot) override
+    {
+        const Item* item = ItemController::FindItemByPivot(pivot.GetNode());
+        return item ? item->current_city : nullptr;
+    }
+    void OnCityProximity(City& city, float dist) override { ItemController::OnCityProximity(city, dist); }
+};
+
 SkyPrizes skyPrizes;
+PlayerItems playerItems;
+ItemTravel itemTravel;
 FlyingStars flyingStars;
 Items items;
 
@@ -173,6 +204,9 @@ void RegisterCharacterComponents()
     Hook<ItemHooks>::Set(&items);
     engine::ComponentRegistry::Register<SpeechBubble>("SpeechBubble");
     RegisterDecorationComponents();
+    Hook<PlayerItemHooks>::Set(&playerItems);
+    Hook<ItemTravelHooks>::Set(&itemTravel);
+    ItemSave::Register();
 }
 
 } // namespace game

@@ -1,15 +1,33 @@
 #include "characters/ItemController.h"
 
+#include "characters/FollowController.h"
 #include "characters/ItemType.h"
 
+#include "world/City.h"
+#include "world/GeoPos.h"
 #include "world/WonderController.h"
 #include "world/WonderInfo.h"
 
 #include "core/SheetReader.h"
 #include "core/Utils.h"
 
+#include "globe/MultiLerp.h"
+
+#include "core/GameState.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/base/Log.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
 
 #include <algorithm>
 
@@ -22,6 +40,12 @@ constexpr size_t WearableCell = 2;
 constexpr size_t SizeCell = 3;
 constexpr size_t MarkerCell = 4;
 constexpr float NormalRadius = 0.1f;
+constexpr std::string_view ClipFields[] = {"animPopup", "animPopupFromPivot", "animIdle", "animHide", "animPickup",
+    "animShrinkToPivot", "animMoveToPivot", "animMoveToPlayer", "animCollectPiece", "animEquip", "animWalk",
+    "animStandAtEase"};
+static_assert(std::size(ClipFields) == ItemController::NumClips);
+const engine::Vec3 Forward {0, 0, 1};
+const engine::Vec3 Backward {0, 0, -1};
 
 bool MakesEntry(const SheetReader& sheet)
 {
@@ -57,6 +81,18 @@ std::optional<std::string> FirstExisting(const std::vector<std::string>& paths)
         if (engine::Resources::Exists(path))
             return path;
     return std::nullopt;
+}
+
+engine::Node* ControllerNode()
+{
+    ItemController* controller = ItemController::instance.Get();
+    return controller ? &controller->GetNode() : nullptr;
+}
+
+void WarnMissingPivot(const Item& item, std::string_view pivot, std::string_view what)
+{
+    if (!item.GetPivot(pivot))
+        engine::Log::Warning("Item '" + item.Object().Name() + "' " + std::string(what) + " sub-pivot '" + std::string(pivot) + "'");
 }
 
 } // namespace
@@ -140,6 +176,163 @@ std::optional<std::string> ItemController::FindTemplatePath(const ItemType& type
 }
 
 std::optional<std::string> ItemController::FindModelPath(const ItemType& type) { return FirstExisting(type.ModelPaths()); }
+
+engine::SceneObject* ItemController::BuildObject(const ItemType& type)
+{
+    if (std::optional<std::string> path = FindTemplatePath(type))
+        return engine::Resources::Instantiate(*path, ControllerNode());
+    const std::optional<std::string> model = FindModelPath(type);
+    std::shared_ptr<engine::Mesh> mesh = model ? engine::Mesh::Load(*model) : nullptr;
+    ItemController* controller = instance.Get();
+    if (!mesh || !controller || controller->objItemTemplate.empty()) {
+        Utils::LogError("Item model not found: '" + type.file_name + "'");
+        return nullptr;
+    }
+    engine::SceneObject* object = engine::Resources::Instantiate(controller->objItemTemplate, ControllerNode());
+    if (!object)
+        return nullptr;
+    if (auto* renderer = object->GetComponentInChildren<engine::MeshRenderer>(true))
+        renderer->SetSharedMesh(mesh);
+    if (auto* collider = object->GetComponentInChildren<engine::MeshCollider>(true))
+        collider->SetMesh(*mesh);
+    return object;
+}
+
+// The clips are set by hand, so nothing plays by itself when the item shows.
+void ItemController::AddClips(engine::SceneObject& object) const
+{
+    auto& animation = object.AddComponent<engine::Animation>();
+    animation.SetPlayAutomatically(false);
+    for (size_t i = 0; i < NumClips; ++i)
+        animation.AddClip(clips[i], std::string(ClipNames[i]));
+}
+
+Item* ItemController::LoadItemFromTemplate(ItemType& type, bool add_anim)
+{
+    engine::SceneObject* object = BuildObject(type);
+    if (!object)
+        return nullptr;
+    object->SetName(type.name);
+    const ItemController* controller = instance.Get();
+    if (add_anim && controller && !object->GetComponent<engine::Animation>())
+        controller->AddClips(*object);
+    if (auto* renderer = object->GetComponentInChildren<engine::MeshRenderer>(true); renderer && controller)
+        if (const auto& material = type.wearable ? controller->matEquippedItem : controller->matItem)
+            renderer->SetSharedMaterial(material);
+    if (auto* blend = object->GetComponentInChildren<MultiLerp>(true))
+        blend->SetEnabled(false);
+    Item& item = object->AddComponent<Item>();
+    item.type = &type;
+    item.anim = object->GetComponent<engine::Animation>();
+    item.radius = type.radius;
+    return &item;
+}
+
+Item* ItemController::CreateItem(ItemType& type, const GeoPos& geopos, float height)
+{
+    Item* item = LoadItemFromTemplate(type, true);
+    if (!item)
+        return nullptr;
+    WarnMissingPivot(*item, "PivotCenter", "does not have");
+    WarnMissingPivot(*item, "PivotGround", "does not have");
+    if (type.wearable)
+        WarnMissingPivot(*item, "PivotHead", "is wearable but does not have");
+    item->current_city = nullptr;
+    item->geopos = geopos;
+    if (engine::Node* model = item->GetPivot("Pivot"))
+        model->SetLocalScale(engine::Vec3(1));
+    const engine::Quat turned = geopos.GetOrientationXZ() * engine::math::AngleAxis(180, engine::Vec3(0, 1, 0));
+    const engine::Vec3 facing = turned * (type.isWonderPiece ? Backward : Forward);
+    item->PlaceAboveGroundAt(geopos.GetWorldPos(), facing, height);
+    item->Object().SetActive(false);
+    GameState::items.push_back(item);
+    return item;
+}
+
+Item* ItemController::CreateItem(ItemType& type, City& city, float height)
+{
+    Item* item = CreateItem(type, city.geopos, height);
+    if (item)
+        item->current_city = &city;
+    return item;
+}
+
+Item* ItemController::FindItemByPivot(const engine::Node& pivot) { return pivot.Object().GetComponentInParent<Item>(); }
+
+Item* ItemController::FindItemByType(const ItemType& type)
+{
+    const auto found = std::find_if(GameState::items.begin(), GameState::items.end(), [&](const Item* item) { return item->type == &type; });
+    return found == GameState::items.end() ? nullptr : *found;
+}
+
+Item* ItemController::FindItemByState(Item::State state)
+{
+    const auto found = std::find_if(GameState::items.begin(), GameState::items.end(), [&](const Item* item) { return item->state == state; });
+    return found == GameState::items.end() ? nullptr : *found;
+}
+
+void ItemController::ShowAllItems()
+{
+    for (Item* item : std::vector<Item*>(GameState::items)) {
+        if (const City* city = item->current_city)
+            item->geopos = city->geopos;
+        const engine::Vec3 facing = item->geopos.GetOrientationXZ() * Backward;
+        item->PlaceAboveGroundAt(item->geopos.GetWorldPos(), facing, Item::heightAboveGroundOnSpot);
+        item->Popup();
+    }
+}
+
+void ItemController::HideAllItems()
+{
+    for (Item* item : std::vector<Item*>(GameState::items))
+        item->Hide();
+}
+
+void ItemController::DestroyAllItems()
+{
+    while (!GameState::items.empty()) {
+        Item* last = GameState::items.back();
+        std::erase_if(FollowController::listFollowers, [last](const auto& h) { return h.Get() == last; });
+        last->Destroy();
+    }
+    GameState::items.clear();
+}
+
+void ItemController::OnCityProximity(City& city, float dist)
+{
+    if (dist >= PickupDistance)
+        return;
+    auto* item = dynamic_cast<Item*>(city.GetCurrentOccupant());
+    if (item && item->state != Item::State::PICKINGUP && item->state != Item::State::EQUIPPED)
+        item->PickUp();
+}
+
+void ItemController::ReadFields(engine::FieldReader& fields)
+{
+    for (size_t i = 0; i < NumClips; ++i)
+        if (fields.Read(ClipFields[i], clipPaths[i])) {
+            clips[i] = engine::AnimationClip::Load(clipPaths[i]);
+            if (!clips[i])
+                fields.Report(ClipFields[i], "no clip '" + clipPaths[i] + "'");
+        }
+    fields.Read("objItemTemplate", objItemTemplate);
+    if (fields.Read("matItem", matItemPath))
+        matItem = engine::Material::Load(matItemPath);
+    if (fields.Read("matEquippedItem", matEquippedItemPath))
+        matEquippedItem = engine::Material::Load(matEquippedItemPath);
+}
+
+void ItemController::WriteFields(engine::FieldWriter& fields) const
+{
+    for (size_t i = 0; i < NumClips; ++i)
+        if (!clipPaths[i].empty())
+            fields.Write(ClipFields[i], clipPaths[i]);
+    fields.Write("objItemTemplate", objItemTemplate);
+    if (!matItemPath.empty())
+        fields.Write("matItem", matItemPath);
+    if (!matEquippedItemPath.empty())
+        fields.Write("matEquippedItem", matEquippedItemPath);
+}
 
 void ItemController::Reset()
 {

@@ -35,6 +35,8 @@ public:
     virtual void EnterPhase(int phase) = 0;
     // Brings the gem counter in the first time; later calls do nothing.
     virtual void ShowGemsUI() = 0;
+    // Something new went into the trunk.
+    virtual void PulseInventory() {}
 
     enum class UIElement { COINS, STARS, GEMS, TRUNK, TOKENS };
     // The bar's node for that counter; null when the bar has none.

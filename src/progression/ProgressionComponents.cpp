@@ -50,6 +50,7 @@ public:
             Page_GameState::instance->EnterPhase(phase);
     }
     void ShowGemsUI() override { Page_GameState::ShowGemsUI(true); }
+    void PulseInventory() override { Page_GameState::PulseInventory(); }
     engine::Node* GetUINode(UIElement element) override
     {
         switch (element) {

@@ -6,6 +6,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/FieldWriter.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneObject.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,6 +27,11 @@ const std::string NoClip;
 
 // What a copy takes over from its original: each clip under the name it plays by.
 using SharedClips = std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>>;
+
+bool SameTrack(const AnimationClip::Track& a, const AnimationClip::Track& b)
+{
+    return a.path == b.path && a.property == b.property && a.name == b.name;
+}
 
 } // namespace
 
@@ -145,12 +152,32 @@ bool Animation::Play(std::string_view name)
     if (!state)
         return false;
     queue.clear();
+    fadingFrom.clear();
     for (auto& other : states)
         other->time = 0;
     // Paths are looked up again on each play, so a rebuilt hierarchy is picked up.
     state->bound = false;
     current = state->name;
     playing = true;
+    return true;
+}
+
+bool Animation::CrossFade(std::string_view name, float seconds)
+{
+    State* state = Named(name, "cross-fade to");
+    if (!state)
+        return false;
+    if (playing && current == name)
+        return true;
+    State* from = playing && seconds > 0 ? Find(current) : nullptr;
+    const float fromTime = from ? from->time : 0;
+    Play(name);
+    if (from) {
+        from->time = fromTime;
+        fadingFrom = from->name;
+        fadeElapsed = 0;
+        fadeTime = seconds;
+    }
     return true;
 }
 
@@ -170,7 +197,7 @@ void Animation::Sample()
     if (!state)
         return;
     Bind(*state);
-    state->clip->Apply(state->clip->WrapTime(state->time), state->targets);
+    ApplyCurrent(*state, state->clip->WrapTime(state->time));
 }
 
 bool Animation::SampleFirstFrame(std::string_view name)
@@ -198,6 +225,7 @@ void Animation::Rewind(std::string_view name)
 void Animation::Stop()
 {
     playing = false;
+    fadingFrom.clear();
     queue.clear();
     Rewind();
 }
@@ -208,7 +236,10 @@ void Animation::Stop(std::string_view name)
     if (playing && current == name) {
         playing = false;
         queue.clear();
+        fadingFrom.clear();
     }
+    if (fadingFrom == name)
+        fadingFrom.clear();
     Rewind(name);
 }
 
@@ -277,15 +308,16 @@ void Animation::Advance(float deltaTime)
     state->time += deltaTime * state->speed;
     const float to = state->time;
     Bind(*state);
+    AdvanceFade(deltaTime);
     const bool forwards = state->speed >= 0;
     const bool ends = clip->WrapMode() == AnimationClip::Wrap::Once && (forwards ? to >= clip->Length() : to <= 0);
     if (!ends) {
-        clip->Apply(clip->WrapTime(to), state->targets);
+        ApplyCurrent(*state, clip->WrapTime(to));
         if (to > from)
             clip->FireEvents(from, to, false, Object());
         return;
     }
-    clip->Apply(forwards ? clip->Length() : 0.0f, state->targets);
+    ApplyCurrent(*state, forwards ? clip->Length() : 0.0f);
     Finish(*state);
     if (forwards)
         clip->FireEvents(from, clip->Length(), true, Object());
@@ -295,6 +327,7 @@ void Animation::Advance(float deltaTime)
 void Animation::Finish(State& state)
 {
     playing = false;
+    fadingFrom.clear();
     state.time = 0;
     if (queue.empty())
         return;
@@ -304,6 +337,53 @@ void Animation::Finish(State& state)
     if (Play(next)) {
         queue = std::move(rest);
         Sample();
+    }
+}
+
+void Animation::AdvanceFade(float deltaTime)
+{
+    State* from = fadingFrom.empty() ? nullptr : Find(fadingFrom);
+    fadeElapsed += deltaTime;
+    if (!from || fadeElapsed >= fadeTime) {
+        fadingFrom.clear();
+        return;
+    }
+    from->time += deltaTime * from->speed;
+}
+
+void Animation::ApplyCurrent(State& state, float clipTime)
+{
+    State* from = fadingFrom.empty() ? nullptr : Find(fadingFrom);
+    if (!from) {
+        state.clip->Apply(clipTime, state.targets);
+        return;
+    }
+    Bind(*from);
+    const AnimationClip& old = *from->clip;
+    const float oldTime = old.WrapMode() == AnimationClip::Wrap::Once ? std::min(from->time, old.Length()) : old.WrapTime(from->time);
+    old.Apply(oldTime, from->targets);
+    const float weight = std::clamp(fadeElapsed / fadeTime, 0.0f, 1.0f);
+    const auto& tracks = state.clip->Tracks();
+    for (size_t i = 0; i < tracks.size() && i < state.targets.size(); ++i) {
+        SceneObject* target = state.targets[i].Get();
+        if (!target)
+            continue;
+        const AnimationClip::Track& track = tracks[i];
+        const Vec4 value = state.clip->Sample(i, clipTime);
+        Node& node = target->GetNode();
+        switch (track.property) {
+        case AnimationClip::Property::Position: node.SetLocalPosition(math::Lerp(node.LocalPosition(), Vec3(value), weight)); continue;
+        case AnimationClip::Property::Scale: node.SetLocalScale(math::Lerp(node.LocalScale(), Vec3(value), weight)); continue;
+        case AnimationClip::Property::Rotation:
+            node.SetLocalRotation(math::Slerp(node.LocalRotation(), math::Euler(Vec3(value)), weight));
+            continue;
+        default: break;
+        }
+        const auto& oldTracks = old.Tracks();
+        const auto match = std::find_if(oldTracks.begin(), oldTracks.end(), [&](const auto& t) { return SameTrack(t, track); });
+        const bool mixes = match != oldTracks.end() && track.property != AnimationClip::Property::Active;
+        const Vec4 mixed = mixes ? glm::mix(old.Sample(size_t(match - oldTracks.begin()), oldTime), value, weight) : value;
+        AnimationClip::ApplyValue(track, *target, mixed);
     }
 }
 

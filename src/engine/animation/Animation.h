@@ -39,6 +39,11 @@ public:
     // Stops every other clip and the queue, and plays this one from its start (the default clip when
     // the name is empty). Nothing is applied until the next advance or Sample. False for an unknown name.
     bool Play(std::string_view name = {});
+    // Plays the clip from its start and blends it in over seconds while the clip that played goes on
+    // under it: positions, scales and named values of a track both clips drive mix linearly, rotations
+    // by the shorter arc; a track only the old clip drives holds its last value. Nothing playing or no
+    // time is a Play; the clip that already plays goes on. The old clip fires no events while it fades.
+    bool CrossFade(std::string_view name, float seconds);
     // Plays the clip once the current one has ended (at once when nothing plays).
     bool PlayQueued(std::string_view name);
     // Applies the playing clip at its current time now.
@@ -52,6 +57,8 @@ public:
     void Stop(std::string_view name);
 
     bool IsPlaying() const;
+    // A cross-fade is under way.
+    bool IsFading() const { return !fadingFrom.empty(); }
     bool IsPlaying(std::string_view name) const;
     const std::string& CurrentClip() const;
     // Seconds; 0 for an unknown name.
@@ -87,6 +94,9 @@ private:
     void Bind(State& state);
     void Advance(float deltaTime);
     void Finish(State& state);
+    void AdvanceFade(float deltaTime);
+    // The playing clip at its time, mixed over the clip fading out.
+    void ApplyCurrent(State& state, float clipTime);
 
     std::vector<std::unique_ptr<State>> states;
     std::string defaultClip;
@@ -94,6 +104,9 @@ private:
     bool playing = false;
     bool playAutomatically = true;
     std::deque<std::string> queue;
+    std::string fadingFrom;
+    float fadeElapsed = 0;
+    float fadeTime = 0;
 };
 
 // Registers Animation, Animator and ParticleSystem with the ComponentRegistry under those names.

@@ -186,6 +186,52 @@ TEST_F(Animating, QueuedClipStartsWhenTheCurrentOneEnds)
     EXPECT_FALSE(animation.IsPlaying()) << "stopping empties the queue";
 }
 
+// A clip that holds one pose: a position, a turn about y and the named value "progress".
+std::shared_ptr<const AnimationClip> Pose(std::string name, float x, float yaw, float progress, AnimationClip::Wrap wrap)
+{
+    auto clip = std::make_shared<AnimationClip>(std::move(name), 1.0f, wrap);
+    clip->AddTrack({"", AnimationClip::Property::Position, "", {{0, Vec4(x, 0, 0, 0)}, {1, Vec4(x, 0, 0, 0)}}});
+    clip->AddTrack({"", AnimationClip::Property::Rotation, "", {{0, Vec4(0, yaw, 0, 0)}, {1, Vec4(0, yaw, 0, 0)}}});
+    clip->AddTrack({"", AnimationClip::Property::Float, "progress", {{0, Vec4(progress)}, {1, Vec4(progress)}}});
+    return clip;
+}
+
+TEST_F(Animating, CrossFadeBlendsTheNewClipInOverItsTime)
+{
+    SceneObject& walker = SceneObject::Create("Walker");
+    auto& listener = walker.AddComponent<Listener>();
+    auto& animation = walker.AddComponent<Animation>();
+    animation.AddClip(Pose("stand", 0, 0, 0, AnimationClip::Wrap::Loop));
+    animation.AddClip(Pose("walk", 10, 90, 1, AnimationClip::Wrap::Once));
+    animation.Play("stand");
+    Animation::AdvanceAll(0.5f);
+
+    EXPECT_TRUE(animation.CrossFade("walk", 0.2f));
+    EXPECT_TRUE(animation.IsPlaying("walk"));
+    EXPECT_TRUE(animation.IsFading());
+    for (const float weight : {0.25f, 0.5f, 0.75f}) {
+        Animation::AdvanceAll(0.05f);
+        ExpectVec(walker.GetNode().LocalPosition(), Vec3(10 * weight, 0, 0), "mixed position");
+        EXPECT_NEAR(walker.GetNode().LocalEulerAngles().y, 90 * weight, 1e-3f) << "the shorter arc";
+        EXPECT_NEAR(listener.progress, weight, 1e-5f) << "a named value both clips drive";
+    }
+    Animation::AdvanceAll(0.05f);
+    EXPECT_FALSE(animation.IsFading());
+    ExpectVec(walker.GetNode().LocalPosition(), Vec3(10, 0, 0), "fully the new clip");
+    EXPECT_NEAR(animation.Time("walk"), 0.2f, 1e-5f) << "the new clip ran from its start";
+
+    EXPECT_TRUE(animation.CrossFade("walk", 0.2f));
+    EXPECT_NEAR(animation.Time("walk"), 0.2f, 1e-5f) << "the clip that plays goes on";
+    Animation::AdvanceAll(1.0f);
+    EXPECT_FALSE(animation.IsPlaying()) << "a clip played once still ends";
+
+    EXPECT_TRUE(animation.CrossFade("stand", 0.2f));
+    EXPECT_FALSE(animation.IsFading()) << "nothing played, so it is a plain play";
+    Animation::AdvanceAll(0.05f);
+    ExpectVec(walker.GetNode().LocalPosition(), Vec3(0), "");
+    EXPECT_FALSE(animation.CrossFade("run", 0.2f));
+}
+
 TEST_F(Animating, FirstFrameIsAppliedOnRequest)
 {
     SceneObject& panel = Panel();
