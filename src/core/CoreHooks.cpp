@@ -78,6 +78,13 @@ void CoreHooks::LogEmpty()
     engine::Log::Message(line);
 }
 
+void RememberHookReset(void (*reset)())
+{
+    auto& resets = Registered().reset;
+    if (std::find(resets.begin(), resets.end(), reset) == resets.end())
+        resets.push_back(reset);
+}
+
 void CoreHooks::Reset()
 {
     for (const ResetFn reset : Registered().reset)
