@@ -351,7 +351,6 @@ void NPCController::Reset()
     colliders.clear();
 }
 
-
 namespace {
 
 using State = CharacterController::State;

@@ -525,7 +525,6 @@ void SpeechBubble::Sound(std::string_view name)
         sound->PlaySound(name);
 }
 
-
 namespace {
 
 using Icon = Emoticon::Icon;

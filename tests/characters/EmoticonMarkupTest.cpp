@@ -1,4 +1,5 @@
 #include "CharacterFixture.h"
+#include "Opaque.h"
 
 #include "characters/Emoticon.h"
 #include "characters/EmoticonMarkup.h"
@@ -24,13 +25,6 @@ using namespace game;
 using Icon = Emoticon::Icon;
 
 namespace {
-
-// Missions, tasks and item types are opaque here: only their identity matters to the markup.
-template <class T, class Slot>
-T* Opaque(Slot& slot)
-{
-    return reinterpret_cast<T*>(&slot);
-}
 
 class FakeMissions final : public MissionMarkupHooks {
 public:

@@ -1,4 +1,5 @@
 #include "ItemFixture.h"
+#include "Opaque.h"
 
 #include "characters/ItemTaskHooks.h"
 #include "characters/ItemType.h"
@@ -21,13 +22,6 @@ using State = Item::State;
 using Receiver = Item::Receiver;
 
 namespace {
-
-// Missions and tasks are opaque here: only their identity matters to the items.
-template <class T, class Slot>
-T* Opaque(Slot& slot)
-{
-    return reinterpret_cast<T*>(&slot);
-}
 
 class RecordingTrunk final : public TrunkHooks {
 public:

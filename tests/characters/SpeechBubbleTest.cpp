@@ -4,6 +4,7 @@
 #endif
 
 #include "CharacterFixture.h"
+#include "Opaque.h"
 
 #include "characters/EmoticonMarkup.h"
 #include "characters/MissionMarkupHooks.h"
@@ -56,12 +57,6 @@ using namespace game;
 using Icon = Emoticon::Icon;
 
 namespace {
-
-template <class T, class Slot>
-T* Opaque(Slot& slot)
-{
-    return reinterpret_cast<T*>(&slot);
-}
 
 class FakeSounds final : public SoundHooks {
 public:
