@@ -1,4 +1,7 @@
 #include "characters/CharacterComponents.h"
+#include "characters/FollowController.h"
+#include "characters/Item.h"
+#include "characters/ItemController.h"
 #include "characters/NPC.h"
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
@@ -8,16 +11,22 @@
 #include "globe/GlobeComponents.h"
 #include "globe/MiniTween.h"
 
+#include "world/City.h"
+#include "world/GeoPos.h"
+
 #include "core/GameState.h"
 
 #include "engine/EngineSystems.h"
+#include "engine/animation/AnimationClip.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +112,83 @@ void BM_CrowdFrame(benchmark::State& state)
     state.counters["walking"] = walking;
 }
 BENCHMARK(BM_CrowdFrame)->Unit(benchmark::kMicrosecond);
+
+constexpr int Followers = 10;
+constexpr int Items = 20;
+
+// The crowd with the game's company: an avatar circling the patch, ten characters in its line along a trail
+// of two cities, and twenty of the shipped items standing about.
+struct Company : Crowd {
+    CharacterController* avatar = nullptr;
+    std::vector<City*> cities;
+    float angle = 0;
+
+    Company()
+    {
+        auto& items = engine::SceneObject::Create("Items").AddComponent<ItemController>();
+        for (size_t i = 0; i < ItemController::NumClips; ++i)
+            items.clips[i] = engine::AnimationClip::Load("clips/items/" + std::string(ItemController::ClipNames[i]));
+        ItemController::LoadFromCSV();
+        auto& line = engine::SceneObject::Create("Line").AddComponent<FollowController>();
+        line.pivotDummyFollower = &engine::SceneObject::Create("Dummy");
+        engine::SceneObject* model = engine::Resources::Instantiate("characters/DEFAULT");
+        avatar = &model->AddComponent<CharacterController>();
+        avatar->Init();
+        NPCController::player = avatar;
+        for (float x : {0.4f, 0.0f}) {
+            auto& city = engine::SceneObject::Create("Stop").AddComponent<City>();
+            city.geopos = GeoPos(Near(x, 0));
+            cities.push_back(&city);
+            GameState::queuePrevCities.push_back(&city);
+        }
+        GameState::currentCity = cities.back();
+        avatar->PlaceAt(Near(0, 0));
+        for (int i = 0; i < Followers; ++i) {
+            auto info = std::make_unique<NPCInfo>();
+            info->name = "Follower" + std::to_string(i);
+            info->asset_name = "DEFAULT";
+            NPC* npc = NPCController::CreateNPC(*info);
+            infos.push_back(std::move(info));
+            npc->SetAnimationState(CharacterController::State::IDLE);
+            npc->PlaceAt(Near(0.1f * float(i), 0.2f));
+            npc->WalkToPlayerQueue();
+        }
+        for (int i = 0; i < Items; ++i) {
+            ItemType& type = *ItemController::itemTypes[size_t(i) % ItemController::itemTypes.size()];
+            const GeoPos at(Near(engine::Random::Range(-0.5f, 0.5f), engine::Random::Range(-0.5f, 0.5f)));
+            if (Item* item = ItemController::CreateItem(type, at, Item::heightAboveGroundOnSpot))
+                item->Popup();
+        }
+        runtime->Step(FrameStep);
+    }
+    ~Company()
+    {
+        ItemController::DestroyAllItems();
+        FollowController::Reset();
+        ItemController::Reset();
+        engine::AnimationClip::Reset();
+    }
+
+    // The avatar goes round the patch, through the line and the crowd.
+    void MoveAvatar()
+    {
+        angle += FrameStep;
+        avatar->PlaceAt(Near(0.3f * std::cos(angle), 0.3f * std::sin(angle)));
+    }
+};
+
+void BM_CompanyFrame(benchmark::State& state)
+{
+    Company company;
+    for (auto _ : state) {
+        company.KeepWalking();
+        company.MoveAvatar();
+        company.runtime->Step(FrameStep);
+    }
+    state.counters["followers"] = double(FollowController::listFollowers.size());
+    state.counters["items"] = double(GameState::items.size());
+}
+BENCHMARK(BM_CompanyFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,10 +1,12 @@
 #include "characters/CharacterComponents.h"
 
 #include "characters/AnimationEventProxy.h"
+#include "characters/ArrivalCast.h"
 #include "characters/AnimController.h"
 #include "characters/AvatarSave.h"
 #include "characters/bankingHandler.h"
 #include "characters/CharacterController.h"
+#include "characters/CityOccupants.h"
 #include "characters/Coin.h"
 #include "characters/CoinController.h"
 #include "characters/CoinTest.h"
@@ -34,11 +36,13 @@
 #include "characters/StarAnimController.h"
 #include "characters/StarController.h"
 
+#include "world/ArrivalCastHooks.h"
 #include "world/BoothCharacterHooks.h"
 #include "world/City.h"
 #include "world/ItemHooks.h"
 #include "world/ItemTravelHooks.h"
 #include "world/MissionCharacterHooks.h"
+#include "world/OccupantHooks.h"
 #include "world/PlayerItemHooks.h"
 #include "world/SkyPrizeHooks.h"
 #include "world/StarHooks.h"
@@ -157,6 +161,8 @@ public:
 Characters characters;
 Booth booth;
 MissionCharacters missionCharacters;
+ArrivalCast arrivalCast;
+CityOccupants cityOccupants;
 
 // Scene decoration and the developers' test scripts: nothing in the game calls them.
 void RegisterDecorationComponents()
@@ -207,6 +213,8 @@ void RegisterCharacterComponents()
     Hook<PlayerItemHooks>::Set(&playerItems);
     Hook<ItemTravelHooks>::Set(&itemTravel);
     ItemSave::Register();
+    Hook<ArrivalCastHooks>::Set(&arrivalCast);
+    Hook<OccupantHooks>::Set(&cityOccupants);
 }
 
 } // namespace game

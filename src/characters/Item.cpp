@@ -516,8 +516,11 @@ void Item::LateTick()
         blend->SetEnabled(false);
 }
 
+// The city's occupant is worked out again only in the next frame; until then it must not point here.
 void Item::OnRemoved()
 {
+    if (current_city && current_city->collectible == this)
+        current_city->collectible = nullptr;
     LeaveGameItems();
     LeaveFollowerLine();
 }

@@ -20,7 +20,9 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -78,6 +80,23 @@ void LineUpFollowers()
     }
 }
 
+// The loader lines the queued items up in the order it reads them, so the line's items take the places
+// of line items in the list in the line's own order: an item that joined the line later stays behind.
+std::vector<const Item*> SaveOrder()
+{
+    std::vector<const Item*> order(GameState::items.begin(), GameState::items.end());
+    std::vector<size_t> places;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i]->IsInFollowerLine())
+            places.push_back(i);
+    size_t next = 0;
+    for (const auto& follower : FollowController::listFollowers)
+        if (const auto* item = dynamic_cast<const Item*>(follower.Get()); item && next < places.size()
+            && std::find(GameState::items.begin(), GameState::items.end(), item) != GameState::items.end())
+            order[places[next++]] = item;
+    return order;
+}
+
 } // namespace
 
 void ItemSave::Register()
@@ -94,9 +113,10 @@ void ItemSave::Register()
 
 void ItemSave::WriteItems(SaveFile& store)
 {
-    store.SetInt("item.count", int(GameState::items.size()));
-    for (size_t i = 0; i < GameState::items.size(); ++i) {
-        const Item& item = *GameState::items[i];
+    const std::vector<const Item*> order = SaveOrder();
+    store.SetInt("item.count", int(order.size()));
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Item& item = *order[i];
         store.SetString(ItemKey(i), (item.type ? item.type->name : std::string()) + "," + WhereIs(item));
     }
 }

@@ -53,6 +53,19 @@ void NPC::AppearAt(engine::Vec3 pos, engine::Vec3 lookat_pos)
         missions->SetAvailable(*currentMission, true);
 }
 
+void NPC::WalkToPlayerQueue()
+{
+    auto& line = FollowController::listFollowers;
+    engine::Vec3 facing {0, 0, 1};
+    walkTargetPos = FollowController::GetPositionInFollowerLine(int(line.size()), facing);
+    walkSpeed = 1;
+    isWalking = true;
+    SetAnimSpeed(1);
+    LeaveCity();
+    if (!IsFollowing())
+        line.emplace_back(this);
+}
+
 void NPC::LeaveQueue(City& city)
 {
     walkTargetPos = city.GetNode().Position();

@@ -33,6 +33,8 @@ public:
     bool IsActive() const;
     // At pos, which becomes the walk target, turned toward lookat_pos, appearing.
     void AppearAt(engine::Vec3 pos, engine::Vec3 lookat_pos);
+    // Leaves its city and walks to the next free slot of the follower line, listed there once.
+    void WalkToPlayerQueue();
     // Stops following and stays at the city.
     void LeaveQueue(City& city);
 

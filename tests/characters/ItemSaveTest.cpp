@@ -110,6 +110,27 @@ TEST_F(ItemSaveTest, ItemsHatAndLineComeBackAfterLoading)
     EXPECT_EQ(again.GetString("inv0.name"), "Cap");
 }
 
+// The loader lines queued items up in the order it reads them: an item made first but joined later must
+// come back behind the one already walking in the line.
+TEST_F(ItemSaveTest, TheLineKeepsItsOrderWhenAnEarlierItemJoinsLast)
+{
+    Item& early = *ItemController::CreateItem(Type("Lamp"), *there, 0.2f);
+    Item& first = Make("Gem");
+    for (Item* item : {&first, &early}) {
+        item->Popup();
+        item->MoveToFollowers();
+        PlayOut();
+        ASSERT_EQ(item->state, Item::State::FOLLOW);
+    }
+    const SaveFile& store = Save();
+    EXPECT_EQ(store.GetString("item0.name"), "Gem,Queue");
+    EXPECT_EQ(store.GetString("item1.name"), "Lamp,Queue");
+    Load(store);
+    ASSERT_EQ(FollowController::listFollowers.size(), 2u);
+    EXPECT_EQ(dynamic_cast<Item*>(FollowController::listFollowers[0].Get())->type->name, "Gem");
+    EXPECT_EQ(dynamic_cast<Item*>(FollowController::listFollowers[1].Get())->type->name, "Lamp");
+}
+
 TEST_F(ItemSaveTest, WornHatIsAnchoredAtItsHeadPoint)
 {
     SaveFile store;

@@ -32,6 +32,9 @@ struct MissionRecord {
     bool available = false;
     bool hasRegion = true;
     bool taxi = false;
+    bool satisfied = false;
+    bool stationary = false;
+    game::NPC* npc = nullptr;
     game::City* pickup = nullptr;
     engine::DateTime failedUntil;
     game::ItemType* reward = nullptr;
@@ -54,6 +57,11 @@ public:
 
     bool IsInProgress(const game::Mission& m) override { return Of(m).in_progress; }
     bool IsCompleted(const game::Mission& m) override { return Of(m).completed; }
+    bool IsSatisfied(const game::Mission& m) override { return Of(m).satisfied; }
+    bool IsStationary(const game::Mission& m) override { return Of(m).stationary; }
+    bool IsGenerated(const game::Mission& m) override { return Of(m).taxi; }
+    game::NPC* Character(const game::Mission& m) override { return Of(m).npc; }
+    game::Mission* ExecutingMission() override { return executing; }
     bool HasRegion(const game::Mission& m) override { return Of(m).hasRegion; }
     game::City* PickupCity(const game::Mission& m) override { return Of(m).pickup; }
     void SetAvailable(game::Mission& m, bool value) override { Of(m).available = value; }
@@ -68,7 +76,11 @@ public:
             Of(m).pickup = &city;
     }
     void OnClick(game::Mission&) override { calls.push_back("OnClick"); }
-    void BeginApproach(game::Mission&) override { calls.push_back("BeginApproach"); }
+    bool BeginApproach(game::Mission&) override
+    {
+        calls.push_back("BeginApproach");
+        return true;
+    }
 
     void CloseActiveThoughtBubble() override { calls.push_back("CloseActiveThoughtBubble"); }
     void CloseConversation() override { calls.push_back("CloseConversation"); }
@@ -100,6 +112,7 @@ public:
     std::vector<std::string> calls;
     std::string lastText;
     game::NPC* current = nullptr;
+    game::Mission* executing = nullptr;
     bool travelling = false;
 };
 

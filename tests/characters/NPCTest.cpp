@@ -199,6 +199,38 @@ TEST_F(NPCTest, IdleStandsInLineWhileFollowingAndLeavingTheLineParksAtTheCity)
     EXPECT_EQ(npc.GetAnimationState(), State::IDLE);
 }
 
+// The next free slot is the one past the followers already in line; joining twice lists it once.
+TEST_F(NPCTest, JoiningTheLineLeavesTheCityAndWalksToTheNextFreeSlot)
+{
+    City& from = MakeCity("Quay", 5, 5);
+    City& before = MakeCity("Mill", 5, 8);
+    GameState::queuePrevCities = {&before, &from};
+    GameState::currentCity = &from;
+    NPC& first = Make("Leader");
+    FollowController::listFollowers.emplace_back(&first);
+    NPC& npc = Make("Guest");
+    npc.current_city = &from;
+    from.parkedNPCs.push_back(&npc);
+    from.collectible = &npc;
+
+    npc.WalkToPlayerQueue();
+    Vec3 facing {0, 0, 1};
+    const Vec3 secondSlot = FollowController::GetPositionInFollowerLine(1, facing);
+    EXPECT_LT(engine::math::Length(npc.walkTargetPos - secondSlot), 1e-4f);
+    npc.WalkToPlayerQueue();
+    EXPECT_TRUE(npc.isWalking);
+    EXPECT_EQ(npc.walkSpeed, 1);
+    EXPECT_EQ(npc.current_city, nullptr);
+    EXPECT_TRUE(from.parkedNPCs.empty());
+    EXPECT_EQ(from.collectible, nullptr);
+    ASSERT_EQ(FollowController::listFollowers.size(), 2u);
+    EXPECT_EQ(FollowController::listFollowers[1].Get(), &npc);
+    npc.Idle();
+    EXPECT_EQ(npc.GetAnimationState(), State::STAND_IN_LINE);
+    GameState::queuePrevCities.clear();
+    GameState::currentCity = nullptr;
+}
+
 TEST_F(NPCTest, ASleeperWakesWhenItsCoolDownEndsAndSendsTheBoardToTheArrivalChecksOnce)
 {
     auto& menuObject = engine::SceneObject::Create("Menu");
