@@ -1,6 +1,7 @@
 #include "ShippedWindow.h"
 
 #include "characters/CharacterController.h"
+#include "characters/Emoticon.h"
 #include "characters/FollowController.h"
 #include "characters/Item.h"
 #include "characters/ItemController.h"
@@ -20,10 +21,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Resources.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/Sprite.h"
 #include "engine/ui/UiRoot.h"
+#include "engine/ui/UiTexture.h"
 
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -140,6 +140,8 @@ protected:
 
     // Where a world point shows on the screen, in pixels from the bottom left as the image holds them.
     static engine::Vec2 PixelOf(engine::Vec3 world) { return engine::Vec2(CameraController::mainCamera->WorldToScreenPoint(world)); }
+    static engine::Vec2 PixelOfUi(const engine::Node& node) { return engine::UiRoot::Main()->WorldToScreen(node.Position()); }
+
     // The pixels of the box that change when the object is hidden for a frame: those it draws over
     // whatever lies behind it.
     int DrawnPixels(const engine::Image& shown, engine::SceneObject& object, Box box)
@@ -159,7 +161,6 @@ protected:
         return changed;
     }
 
-    static engine::Vec2 PixelOfUi(const engine::Node& node) { return engine::UiRoot::Main()->WorldToScreen(node.Position()); }
     static Box Around(engine::Vec2 at, int half) { return {int(at.x) - half, int(at.y) - half, int(at.x) + half, int(at.y) + half}; }
 
     template <typename Test>
@@ -173,6 +174,17 @@ protected:
     }
 
     static bool IsBubbleWhite(engine::Rgba8 p) { return p.r > 235 && p.g > 235 && p.b > 235; }
+
+    // The custom icon shows the named item's picture.
+    static bool ShowsItemIcon(const SpeechBubble& bubble, const char* item)
+    {
+        const engine::Node* picture = bubble.label ? bubble.label->GetNode().Find("PIVOT_CUSTOM/TEX_ITEM") : nullptr;
+        const auto* texture = picture ? picture->Object().GetComponent<engine::UiTexture>() : nullptr;
+        const ItemType* type = ItemController::FindItemTypeByName(item);
+        return texture && type && picture->Object().ActiveInHierarchy() &&
+            texture->GetTexture() == Emoticon::LoadItemIcon(type->relative_path, type->file_name);
+    }
+
     ParkedMissions missions;
     City* denver = nullptr;
     CharacterController* avatar = nullptr;
@@ -183,7 +195,7 @@ protected:
 TEST_F(CharactersWindow, CharactersParkedAtTheCityOneThinkingWithIcons)
 {
     engine::Log::Capture log;
-    StartPastTutorial();
+    ASSERT_NO_FATAL_FAILURE(StartPastTutorial());
     City& here = *denver;
     NPC& keeper = Character("Lighthouse Keeper");
     NPCController::PlaceNPC(keeper, missions.At(here));
@@ -230,18 +242,18 @@ TEST_F(CharactersWindow, CharactersParkedAtTheCityOneThinkingWithIcons)
     EXPECT_TRUE(coin->Object().ActiveInHierarchy());
     EXPECT_GT(Count(*image, Around(PixelOfUi(*coin), 10), [](engine::Rgba8 p) { return p.r > 200 && p.g > 140 && p.b < 110; }), 20)
         << "the coin icon in gold";
-    const engine::Node* custom = thought->GetNode().Find("TXT_CENTER/PIVOT_CUSTOM");
-    ASSERT_NE(custom, nullptr);
-    EXPECT_TRUE(custom->Object().ActiveInHierarchy()) << "the compass icon";
+    EXPECT_TRUE(ShowsItemIcon(*thought, "Compass"));
 }
 
 TEST_F(CharactersWindow, ALineOfCharactersAndItemsBehindTheAvatarInAHat)
 {
     engine::Log::Capture log;
-    StartPastTutorial();
-    City* came = CityController::FindCityByName("Salt Lake City");
-    ASSERT_NE(came, nullptr);
-    GameState::queuePrevCities = {came, denver};
+    ASSERT_NO_FATAL_FAILURE(StartPastTutorial());
+    // The player came from Las Vegas through Salt Lake City: the trail the line stands on.
+    City* first = CityController::FindCityByName("Las Vegas");
+    City* then = CityController::FindCityByName("Salt Lake City");
+    ASSERT_TRUE(first && then);
+    GameState::queuePrevCities = {first, then, denver};
     ASSERT_NE(ItemController::instance.Get(), nullptr) << "the scene's item controller with the clips and looks";
 
     Item* hat = ItemController::CreateItem(*ItemController::FindItemTypeByName("Straw Hat"), *denver, Item::heightAboveGroundOnSpot);
@@ -250,9 +262,9 @@ TEST_F(CharactersWindow, ALineOfCharactersAndItemsBehindTheAvatarInAHat)
     Run(40);
     hat->GiveTo(avatar->GetNode(), Item::Receiver::PLAYER_EQUIP);
 
-    NPC& first = Character("Cartographer");
-    NPC& second = Character("Clockmaker");
-    for (NPC* follower : {&first, &second}) {
+    NPC& cartographer = Character("Cartographer");
+    NPC& clockmaker = Character("Clockmaker");
+    for (NPC* follower : {&cartographer, &clockmaker}) {
         FollowController::listFollowers.emplace_back(follower);
         engine::Vec3 facing {0, 0, 1};
         const int slot = int(FollowController::listFollowers.size()) - 1;
@@ -264,10 +276,12 @@ TEST_F(CharactersWindow, ALineOfCharactersAndItemsBehindTheAvatarInAHat)
         Item* item = ItemController::CreateItem(*ItemController::FindItemTypeByName(name), *denver, Item::heightAboveGroundOnSpot);
         ASSERT_NE(item, nullptr) << name;
         item->Popup();
+        Run(30);
         item->MoveToFollowers();
+        Run(60); // in the line before the next one comes
         carried.push_back(item);
     }
-    Run(150);
+    Run(60);
     EXPECT_EQ(hat->state, Item::State::EQUIPPED);
     for (const Item* item : carried)
         EXPECT_EQ(item->state, Item::State::FOLLOW) << item->Object().Name();
@@ -306,7 +320,7 @@ TEST_F(CharactersWindow, ALineOfCharactersAndItemsBehindTheAvatarInAHat)
 TEST_F(CharactersWindow, ASpeechBubbleBesideACharacterWithIconsAndButtons)
 {
     engine::Log::Capture log;
-    StartPastTutorial();
+    ASSERT_NO_FATAL_FAILURE(StartPastTutorial());
     NPC& keeper = Character("Lighthouse Keeper");
     NPCController::PlaceNPC(keeper, missions.At(*denver));
     const GeoPos beside(denver->geopos.lattitude - 0.3f, denver->geopos.longitude - 1.0f);
@@ -335,7 +349,8 @@ TEST_F(CharactersWindow, ASpeechBubbleBesideACharacterWithIconsAndButtons)
     ASSERT_TRUE(bubble.label);
     const engine::Vec2 text = PixelOfUi(bubble.label->GetNode());
     EXPECT_GT(Count(*image, Box {int(text.x) - 120, int(text.y) - 40, int(text.x) + 120, int(text.y) - 5}, IsBubbleWhite), 2000);
-    for (const char* icon : {"PIVOT_STAR", "PIVOT_GEM", "PIVOT_CUSTOM"}) {
+    EXPECT_TRUE(ShowsItemIcon(bubble, "Compass"));
+    for (const char* icon : {"PIVOT_STAR", "PIVOT_GEM"}) {
         const engine::Node* node = bubble.label->GetNode().Find(icon);
         ASSERT_NE(node, nullptr) << icon;
         EXPECT_TRUE(node->Object().ActiveInHierarchy()) << icon;
