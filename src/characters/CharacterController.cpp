@@ -342,6 +342,10 @@ engine::Node& CharacterController::GetSpeekPivot()
     if (engine::SceneObject* cached = pivotSpeek.Get())
         return cached->GetNode();
     engine::Node* pivot = GetNode().Find("ANIM/PIVOT_SPEEK");
+    // The avatar's model hangs one level down (a swap replaces it whole): its own ANIM holds the pivot,
+    // as a created character's does.
+    if (const engine::Animator* animator = anim.Get(); !pivot && animator)
+        pivot = animator->GetNode().Find("PIVOT_SPEEK");
     if (!pivot)
         pivot = GetNode().Find("PIVOT_SPEEK");
     if (!pivot)

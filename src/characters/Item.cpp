@@ -226,6 +226,9 @@ void Item::GiveTo(engine::Node& pivot, Receiver who_to_receive)
             if (ItemController* controller = ItemController::instance.Get(); controller && controller->matEquippedItem)
                 renderer->SetSharedMaterial(controller->matEquippedItem);
         LeaveFollowerLine();
+        // Worn, a hat is its own size again, not the larger one it shows on the ground.
+        if (engine::Node* model = GetPivot("Pivot"))
+            model->SetLocalScale(engine::Vec3(1));
         if (engine::Node* head = GetPivot("PivotHead"))
             SetAnchorAsControlPivot(*head);
         Play("item_equip");

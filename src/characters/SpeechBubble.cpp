@@ -540,6 +540,28 @@ std::shared_ptr<engine::Texture> ItemIcon(const ItemType& item)
     return Emoticon::LoadItemIcon(item.relative_path, item.file_name);
 }
 
+// The souvenir's, the piece's and the reward's pictures (REWARD ends with the last found), then the tasks'.
+template <class Show>
+void ShowMissionPictures(const Mission& current, MissionMarkupHooks& missions, Show& show)
+{
+    if (const WonderInfo* wonder = missions.FindMostRelevantWonder(current)) {
+        auto icon = Emoticon::LoadWonderIcon(*wonder);
+        show(Icon::WONDER, icon);
+        show(Icon::REWARD, icon);
+    }
+    if (const ItemType* piece = missions.FindMostRelevantPiece(current)) {
+        auto icon = ItemIcon(*piece);
+        show(Icon::PIECE, icon);
+        show(Icon::REWARD, icon);
+    }
+    if (const ItemType* reward = missions.RewardItem(current))
+        show(Icon::REWARD, ItemIcon(*reward));
+    const int tasks = std::min(missions.TaskCount(current), Emoticon::max_item_icons);
+    for (int k = 0; k < tasks; ++k)
+        if (Task* task = missions.TaskAt(current, k))
+            show(Icon(int(Icon::TASK1) + k), missions.GetTaskIcon(*task));
+}
+
 void Place(engine::SceneObject& node, const engine::Label& onLabel, const engine::UiRect& glyph, bool doubleSize)
 {
     const engine::Vec2 at = onLabel.LabelToLocal(glyph.Center());
@@ -585,8 +607,7 @@ void SpeechBubble::PrepareEmoticonItems()
 {
     const CharacterController* character = cc.Get();
     const Mission* current = character ? character->currentMission : nullptr;
-    MissionMarkupHooks* missions = Hook<MissionMarkupHooks>::Get();
-    if (!current || !missions)
+    if (!current)
         return;
     auto show = [this](Icon kind, std::shared_ptr<engine::Texture> texture) {
         engine::SceneObject* node = IconNode(kind);
@@ -594,22 +615,9 @@ void SpeechBubble::PrepareEmoticonItems()
         if (engine::UiTexture* ui = picture ? picture->Object().GetComponent<engine::UiTexture>() : nullptr)
             ui->SetTexture(std::move(texture));
     };
-    if (const WonderInfo* wonder = missions->FindMostRelevantWonder(*current)) {
-        auto icon = Emoticon::LoadWonderIcon(*wonder);
-        show(Icon::WONDER, icon);
-        show(Icon::REWARD, icon);
-    }
-    if (const ItemType* piece = missions->FindMostRelevantPiece(*current)) {
-        auto icon = ItemIcon(*piece);
-        show(Icon::PIECE, icon);
-        show(Icon::REWARD, icon);
-    }
-    if (const ItemType* reward = missions->RewardItem(*current))
-        show(Icon::REWARD, ItemIcon(*reward));
-    const int tasks = std::min(missions->TaskCount(*current), Emoticon::max_item_icons);
-    for (int k = 0; k < tasks; ++k)
-        if (Task* task = missions->TaskAt(*current, k))
-            show(Icon(int(Icon::TASK1) + k), missions->GetTaskIcon(*task));
+    // The mission's pictures need its face; the custom icons below name their own.
+    if (MissionMarkupHooks* missions = Hook<MissionMarkupHooks>::Get())
+        ShowMissionPictures(*current, *missions, show);
     for (const Emoticon& entry : listEmoticons) {
         if (entry.icon != Icon::CUSTOM)
             continue;

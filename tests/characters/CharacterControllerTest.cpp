@@ -228,7 +228,8 @@ TEST_F(CharacterControllerTest, TheModelSwapEmptiesTheHolderAndFallsBackToTheDef
     EXPECT_EQ(character.Object().Name(), "Exp.lorer");
     EXPECT_EQ(character.info, &explorer);
     EXPECT_NE(character.FindHeadBone(), nullptr);
-    EXPECT_EQ(&character.GetSpeekPivot(), &character.GetNode()) << "the avatar's pivot is its own node";
+    EXPECT_EQ(&character.GetSpeekPivot(), character.GetNode().Find("Explorer/ANIM/PIVOT_SPEEK"))
+        << "the bubbles sit over the new model's head, not at the avatar's feet";
 
     engine::Log::Capture log;
     character.ReplaceModelFromTemplate(missing);

@@ -252,6 +252,7 @@ TEST_F(ItemTest, HatGoesOnTheHeadAndReplacesTheWornOne)
     avatar->GetNode().SetPosition(GeoPos(12, 21).GetWorldPos());
     Step();
     EXPECT_TRUE(engine::math::Equal(first.GetPivotAnim()->Position(), Head().Position())) << "worn on the head bone";
+    EXPECT_FLOAT_EQ(first.GetPivot("Pivot")->LocalScale().x, 1) << "worn at its own size";
 
     first.Hide();
     EXPECT_EQ(first.state, State::EQUIPPED) << "a worn hat keeps its state";

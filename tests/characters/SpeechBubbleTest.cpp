@@ -4,6 +4,8 @@
 #include "characters/EmoticonMarkup.h"
 #include "characters/MissionMarkupHooks.h"
 #include "characters/NPC.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
 #include "characters/SpeechBubble.h"
 
 #include "core/Hook.h"
@@ -11,6 +13,7 @@
 
 #include "engine/base/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Atlas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
@@ -21,6 +24,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -311,6 +315,25 @@ TEST_F(SpeechBubbleTest, IconsStandOverTheirBlanksAsTheTypingReachesThem)
         }
     }
     EXPECT_EQ(bubble.GetNode().Find("TXT_CENTER/PIVOT_CITYSPOT")->Object().ActiveSelf(), true) << "@h shows the city spot";
+}
+
+// A custom icon names its own picture: it shows though no mission answers the markup.
+TEST_F(SpeechBubbleTest, ACustomIconGetsItsPictureWithoutTheMissionsFace)
+{
+    Hook<MissionMarkupHooks>::Reset();
+    auto guide = std::make_unique<NPCInfo>();
+    guide->name = "Cowboy";
+    guide->asset_name = "Cowboy";
+    NPCController::listInfos.push_back(std::move(guide));
+    CharacterController& giver = Character({0, 0, 6});
+    giver.currentMission = Opaque<Mission>(mission);
+    SpeechBubble& bubble = MakeBubble(true);
+    bubble.Open(giver, "Ask @xCowboy", false, false);
+    const engine::Node* picture = bubble.GetNode().Find("TXT_CENTER/PIVOT_CUSTOM/TEX_ITEM");
+    ASSERT_NE(picture, nullptr);
+    const auto* texture = picture->Object().GetComponent<engine::UiTexture>();
+    ASSERT_TRUE(texture && texture->GetTexture());
+    EXPECT_EQ(texture->GetTexture(), engine::Texture::Find("character_icons/Cowboy"));
 }
 
 TEST_F(SpeechBubbleTest, CheckMarksShowOverSatisfiedTasksWithOneSound)

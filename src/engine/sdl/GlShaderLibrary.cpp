@@ -73,6 +73,23 @@ void main()
 }
 )";
 
+// The characters: the light wraps round them (half Lambert), so the sides a high sun misses are not left
+// to the ambient term alone and the skin keeps its colour.
+constexpr const char* CharacterLit = R"(
+uniform vec4 _Color;
+void main()
+{
+    vec4 base = vColor * _Color;
+    vec3 light = uAmbient;
+    if (dot(vNormal, vNormal) < 1e-8)
+        light = vec3(1.0);
+    else
+        for (int i = 0; i < uDirectionalCount; ++i)
+            light += uLightColor[i] * (0.5 + 0.5 * dot(normalize(vNormal), uLightDirection[i]));
+    fragColor = vec4(base.rgb * light, base.a);
+}
+)";
+
 constexpr const char* LitTexture = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
@@ -348,7 +365,8 @@ void main()
 
 bool GlShaderLibrary::Init()
 {
-    bool ok = Add({"Vertex Color Only", "AvatarShader", "Lit/Color"}, LitColor, GlBlend::Opaque);
+    bool ok = Add({"Vertex Color Only", "Lit/Color"}, LitColor, GlBlend::Opaque);
+    ok = Add({"AvatarShader"}, CharacterLit, GlBlend::Opaque) && ok;
     ok = Add({"Standard", "Lit/Texture"}, LitTexture, GlBlend::Opaque) && ok;
     ok = Add({"Unlit/Texture", "Unlit/Color"}, Unlit, GlBlend::Opaque) && ok;
     ok = Add({"Unlit/Transparent", "UI"}, Unlit, GlBlend::Alpha) && ok;

@@ -1,6 +1,7 @@
 #include "engine/ui/Label.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 #include <algorithm>
 
@@ -202,7 +203,7 @@ void Label::ReadFields(FieldReader& f)
     Widget::ReadFields(f);
     f.Read("text", text);
     std::string fontPath;
-    if (f.Read("font", fontPath)) {
+    if (!f.ReadShared("font", font) && f.Read("font", fontPath)) {
         font = Font::Load(fontPath);
         if (!font)
             f.Report("font", "'" + fontPath + "' cannot be used; the label prints with the default font");
@@ -219,6 +220,24 @@ void Label::ReadFields(FieldReader& f)
     f.Read("spacing", spacing);
     f.Read("markup", markup);
     dirty = true;
+}
+
+void Label::WriteFields(FieldWriter& f) const
+{
+    Widget::WriteFields(f);
+    f.Write("text", text);
+    if (font)
+        f.WriteShared("font", font);
+    f.Write("fontSize", fontSize);
+    f.WriteEnum("alignment", alignment, {{"Left", Alignment::Left}, {"Center", Alignment::Center}, {"Right", Alignment::Right}});
+    f.WriteEnum("verticalAlignment", verticalAlignment,
+        {{"Top", VerticalAlignment::Top}, {"Middle", VerticalAlignment::Middle}, {"Bottom", VerticalAlignment::Bottom}});
+    f.WriteEnum("overflow", overflow,
+        {{"ResizeFreely", Overflow::ResizeFreely}, {"ResizeHeight", Overflow::ResizeHeight}, {"Shrink", Overflow::Shrink},
+            {"Clamp", Overflow::Clamp}});
+    f.Write("maxWidth", maxWidth);
+    f.Write("spacing", spacing);
+    f.Write("markup", markup);
 }
 
 } // namespace engine

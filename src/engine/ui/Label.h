@@ -57,6 +57,7 @@ public:
     Vec2 LabelToLocal(Vec2 point) const;
 
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     void FillQuads(std::vector<UiQuad>& out) const override;

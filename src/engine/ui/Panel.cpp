@@ -1,6 +1,7 @@
 #include "engine/ui/Panel.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UiRoot.h"
 
@@ -52,6 +53,15 @@ void Panel::ReadFields(FieldReader& f)
     f.Read("clipping", clipping);
     f.Read("clipCenter", clipCenter);
     f.Read("clipSize", clipSize);
+}
+
+void Panel::WriteFields(FieldWriter& f) const
+{
+    f.Write("depth", depth);
+    f.Write("alpha", alpha);
+    f.Write("clipping", clipping);
+    f.Write("clipCenter", clipCenter);
+    f.Write("clipSize", clipSize);
 }
 
 } // namespace engine

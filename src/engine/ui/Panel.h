@@ -32,6 +32,7 @@ public:
     std::array<Vec3, 4> WorldCorners() const;
 
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 private:
     int depth = 0;

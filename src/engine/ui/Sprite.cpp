@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
 
 #include <cmath>
@@ -138,10 +139,12 @@ void Sprite::ReadFields(FieldReader& f)
 {
     Widget::ReadFields(f);
     std::string atlasPath, name;
-    f.Read("atlas", atlasPath);
-    f.Read("sprite", name);
-    if (!atlasPath.empty())
+    std::shared_ptr<const Atlas> shared;
+    if (f.ReadShared("atlas", shared))
+        SetAtlas(std::move(shared));
+    else if (f.Read("atlas", atlasPath) && !atlasPath.empty())
         SetAtlas(atlasPath);
+    f.Read("sprite", name);
     if (!name.empty())
         SetSprite(name);
     f.ReadEnum("spriteType", type, {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
@@ -152,6 +155,21 @@ void Sprite::ReadFields(FieldReader& f)
         SetFillAmount(amount);
     f.Read("invert", invert);
     f.Read("fillCenter", fillCenter);
+}
+
+void Sprite::WriteFields(FieldWriter& f) const
+{
+    Widget::WriteFields(f);
+    if (atlas)
+        f.WriteShared("atlas", atlas);
+    if (!spriteName.empty())
+        f.Write("sprite", spriteName);
+    f.WriteEnum("spriteType", type, {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
+    f.WriteEnum("fillDirection", fillDirection,
+        {{"Horizontal", FillDirection::Horizontal}, {"Vertical", FillDirection::Vertical}, {"Radial360", FillDirection::Radial360}});
+    f.Write("fillAmount", fillAmount);
+    f.Write("invert", invert);
+    f.Write("fillCenter", fillCenter);
 }
 
 } // namespace engine

@@ -45,6 +45,7 @@ public:
     void SetFillCenter(bool value) { fillCenter = value; }
 
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     void FillQuads(std::vector<UiQuad>& out) const override;

@@ -1,6 +1,7 @@
 #include "engine/ui/UiTexture.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ void UiTexture::ReadFields(FieldReader& f)
 {
     Widget::ReadFields(f);
     std::string path;
-    if (f.Read("texture", path))
+    if (!f.ReadShared("texture", texture) && f.Read("texture", path))
         texture = Texture::Load(path);
     std::vector<float> uv;
     if (f.Read("uvRect", uv)) {
@@ -29,6 +30,16 @@ void UiTexture::ReadFields(FieldReader& f)
         else
             f.Report("uvRect", "expected [u, v, width, height]");
     }
+}
+
+void UiTexture::WriteFields(FieldWriter& f) const
+{
+    Widget::WriteFields(f);
+    if (texture)
+        f.WriteShared("texture", texture);
+    const Vec2 at = uvRect.min;
+    const Vec2 extent = uvRect.max - uvRect.min;
+    f.Write("uvRect", std::vector<float> {at.x, at.y, extent.x, extent.y});
 }
 
 } // namespace engine

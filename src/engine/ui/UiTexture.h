@@ -20,6 +20,7 @@ public:
     void MakePixelPerfect();
 
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     void FillQuads(std::vector<UiQuad>& out) const override;

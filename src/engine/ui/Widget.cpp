@@ -1,6 +1,7 @@
 #include "engine/ui/Widget.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/UiPointerHandler.h"
@@ -142,6 +143,25 @@ void Widget::ReadFields(FieldReader& f)
                 {"Right", AnchorPoint::Right}, {"BottomLeft", AnchorPoint::BottomLeft}, {"Bottom", AnchorPoint::Bottom},
                 {"BottomRight", AnchorPoint::BottomRight}});
         a.Read("offset", anchor.offset);
+    });
+}
+
+void Widget::WriteFields(FieldWriter& f) const
+{
+    f.Write("width", size.x);
+    f.Write("height", size.y);
+    f.Write("pivot", pivot);
+    f.Write("depth", depth);
+    f.Write("color", color);
+    f.Write("blocksInput", blocksInput);
+    if (anchor.point == AnchorPoint::None)
+        return;
+    f.WriteObject("anchor", [this](FieldWriter& a) {
+        a.WriteEnum("point", anchor.point,
+            {{"TopLeft", AnchorPoint::TopLeft}, {"Top", AnchorPoint::Top}, {"TopRight", AnchorPoint::TopRight},
+                {"Left", AnchorPoint::Left}, {"Center", AnchorPoint::Center}, {"Right", AnchorPoint::Right},
+                {"BottomLeft", AnchorPoint::BottomLeft}, {"Bottom", AnchorPoint::Bottom}, {"BottomRight", AnchorPoint::BottomRight}});
+        a.Write("offset", anchor.offset);
     });
 }
 

@@ -78,6 +78,7 @@ public:
     std::vector<UiQuad> Quads() const;
 
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     // Applies the anchor; a widget type that overrides it calls it.

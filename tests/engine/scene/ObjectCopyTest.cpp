@@ -14,6 +14,8 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UiTexture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -234,6 +236,11 @@ TEST_F(ObjectCopyTest, EngineComponentsWriteWhatTheyRead)
             {"drawing", false}, {"sortingOrder", 4}},
         {{"type", "LineRenderer"}, {"positions", {0, 0, 0, 1, 2, 3}}, {"loop", true}, {"startWidth", 0.5},
             {"endWidth", 0.25}, {"startColor", {1, 0, 0, 1}}},
+        {{"type", "Widget"}, {"width", 90}, {"height", 60}, {"pivot", {0, 1}}, {"depth", 6}, {"color", {0.25, 0.75, 0.375, 1}},
+            {"blocksInput", true}, {"anchor", {{"point", "TopLeft"}, {"offset", {10, -10}}}}},
+        {{"type", "Label"}, {"text", "A compass?"}, {"fontSize", 30}, {"color", {0.125, 0.25, 0.5, 1}}, {"width", 240},
+            {"overflow", "ResizeHeight"}, {"alignment", "Center"}, {"depth", 4}},
+        {{"type", "Panel"}, {"depth", 3}, {"alpha", 0.5}},
     };
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.dump());
@@ -254,6 +261,30 @@ TEST_F(ObjectCopyTest, EngineComponentsWriteWhatTheyRead)
                 EXPECT_EQ(nlohmann::json(value), fromCopy.Fields()[key]) << key; // 2 and 2.0 compare equal
             }
     }
+}
+
+// A pooled bubble is a copy of a live one: its pictures must come along, or it draws nothing.
+TEST_F(ObjectCopyTest, ASpriteAndATextureCopyShareTheirPictures)
+{
+    const Template source("entry", {{"name", "Bubble"},
+        {"components", {{{"type", "Sprite"}, {"atlas", "ui/Bubbles"}, {"sprite", "THOUGHT"}, {"width", 300}, {"height", 150}}}},
+        {"children", {{{"name", "Icon"}, {"components", {{{"type", "UiTexture"}, {"texture", "images/gifts/GEMS"}}}}}}}});
+    SceneObject* original = source.Instantiate();
+    ASSERT_TRUE(original);
+    Log::Capture log;
+    SceneObject* copy = Resources::Instantiate(*original);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(0, log.Count(LogLevel::Error) + log.Count(LogLevel::Warning));
+    const auto* a = original->GetComponent<Sprite>();
+    const auto* b = copy->GetComponent<Sprite>();
+    ASSERT_TRUE(a && b && a->GetAtlas());
+    EXPECT_EQ(a->GetAtlas(), b->GetAtlas());
+    EXPECT_EQ(b->SpriteName(), "THOUGHT");
+    EXPECT_NE(b->Info(), nullptr);
+    EXPECT_EQ(b->Size(), Vec2(300, 150));
+    const auto* texture = copy->GetNode().Child(0).Object().GetComponent<UiTexture>();
+    ASSERT_TRUE(texture && texture->GetTexture());
+    EXPECT_EQ(texture->GetTexture(), original->GetNode().Child(0).Object().GetComponent<UiTexture>()->GetTexture());
 }
 
 TEST_F(ObjectCopyTest, AnAnimationCopySharesTheClipsItPlaysByName)
