@@ -8,6 +8,7 @@
 #include "globe/GlobeComponents.h"
 #include "progression/ProgressionComponents.h"
 #include "quiz/QuizComponents.h"
+#include "missions/MissionComponents.h"
 #include "services/ServicesComponents.h"
 #include "world/WorldComponents.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         game::RegisterGlobeComponents();
         game::RegisterCharacterComponents();
         game::RegisterQuizComponents();
+        game::RegisterMissionComponents();
         game::RegisterProgressionComponents();
         game::RegisterServicesComponents();
         game::CoreHooks::LogEmpty();

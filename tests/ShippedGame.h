@@ -35,6 +35,7 @@
 #include "quiz/QuestionController.h"
 #include "quiz/QuestionSheet.h"
 #include "quiz/QuizComponents.h"
+#include "missions/MissionComponents.h"
 #include "services/AdController.h"
 #include "services/ServicesComponents.h"
 #include "services/Tolvo.h"
@@ -78,6 +79,7 @@ inline void RegisterGameComponents()
     game::RegisterGlobeComponents();
     game::RegisterCharacterComponents();
     game::RegisterQuizComponents();
+    game::RegisterMissionComponents();
     game::RegisterProgressionComponents();
     game::RegisterServicesComponents();
     game::RegisterGlobeBuilderComponents();

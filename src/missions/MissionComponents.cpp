@@ -1,0 +1,7 @@
+#include "missions/MissionComponents.h"
+
+namespace game {
+
+void RegisterMissionComponents() {}
+
+} // namespace game
