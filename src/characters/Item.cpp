@@ -317,6 +317,7 @@ void Item::Destroy()
         PoofController::AddPoof(GetNode().Position());
     }
     state = State::DESTROY;
+    LeaveCity();
     LeaveGameItems();
     if (!Object().ActiveInHierarchy()) {
         state = State::OFF;
@@ -363,6 +364,7 @@ void Item::WalkTo(engine::Vec3 target_pos)
 void Item::DisappearInAPoof(bool and_remove, bool /*fast*/)
 {
     if (and_remove) {
+        LeaveCity();
         LeaveFollowerLine();
         LeaveGameItems();
     }
@@ -370,6 +372,14 @@ void Item::DisappearInAPoof(bool and_remove, bool /*fast*/)
     Object().SetActive(false);
     if (and_remove)
         engine::SceneObject::Destroy(Object());
+}
+
+// The city's occupant is worked out again only in the next frame; until then it must not point here.
+// Not done on removal: when the scenes close, the city may be gone before the item.
+void Item::LeaveCity()
+{
+    if (current_city && current_city->collectible == this)
+        current_city->collectible = nullptr;
 }
 
 bool Item::IsInFollowerLine() const { return IndexInLine(*this) >= 0; }
@@ -519,11 +529,8 @@ void Item::LateTick()
         blend->SetEnabled(false);
 }
 
-// The city's occupant is worked out again only in the next frame; until then it must not point here.
 void Item::OnRemoved()
 {
-    if (current_city && current_city->collectible == this)
-        current_city->collectible = nullptr;
     LeaveGameItems();
     LeaveFollowerLine();
 }

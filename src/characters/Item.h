@@ -114,6 +114,7 @@ private:
     void KeepPlaceInLine();
     void LeaveFollowerLine();
     void LeaveGameItems();
+    void LeaveCity();
     MultiLerp* Blend() const;
     void SetBlendTarget(engine::Node* target);
     void DisableBlend();
