@@ -1,7 +1,88 @@
 #include "missions/MissionComponents.h"
 
+#include "missions/Mission.h"
+#include "missions/Task.h"
+
+#include "characters/Item.h"
+#include "characters/ItemTaskHooks.h"
+#include "characters/MissionMarkupHooks.h"
+#include "characters/NPC.h"
+
+#include "world/WalkerHooks.h"
+
+#include "core/Hook.h"
+
+#include <algorithm>
+
 namespace game {
 
-void RegisterMissionComponents() {}
+namespace {
+
+class Markup final : public MissionMarkupHooks {
+public:
+    int TaskCount(const Mission& mission) override { return int(mission.tasks.size()); }
+    Task* TaskAt(const Mission& mission, int index) override
+    {
+        return index >= 0 && index < int(mission.tasks.size()) ? mission.tasks[size_t(index)].get() : nullptr;
+    }
+    ItemType* FindMostRelevantPiece(const Mission& mission) override { return mission.FindMostRelevantPiece(); }
+    ItemType* RewardItem(const Mission& mission) override { return mission.rewardItem; }
+    WonderInfo* Wonder(const Mission& mission) override { return mission.souvenir; }
+    WonderInfo* FindMostRelevantWonder(const Mission& mission) override { return mission.FindMostRelevantWonder(); }
+    Reward GetRewardRecursive(const Mission& mission) override
+    {
+        const Mission::Reward reward = mission.GetRewardRecursive();
+        return {reward.gems, reward.stars, reward.coins};
+    }
+    bool IsTaskSatisfied(Task& task) override { return task.IsSatisfied(); }
+    std::shared_ptr<engine::Texture> GetTaskIcon(Task& task) override { return task.GetIcon(); }
+};
+
+class ItemTasks final : public ItemTaskHooks {
+public:
+    Task* FindOpenTask(Mission& mission, const ItemType& type) override
+    {
+        for (const auto& task : mission.tasks)
+            if (!task->delivered && task->itemType == &type)
+                return task.get();
+        return nullptr;
+    }
+    CharacterController* CharacterOf(Mission& mission) override { return mission.npc.Get(); }
+    bool Poofs(const Task& task) override { return task.poof; }
+    bool GoesToPlayer(const Task& task) override { return task.toPlayer; }
+    // Every other task is asked, so each claims its object for this frame.
+    bool CompletesWith(Mission& mission, const Task& task) override
+    {
+        bool others = true;
+        for (const auto& other : mission.tasks)
+            if (other.get() != &task)
+                others = other->IsSatisfied() && others;
+        return !mission.dont_complete && others;
+    }
+    void SetPickedUp(Task& task) override { task.pickedup = true; }
+    void SetJustCollected(Task& task, Item& item) override { task.justCollected = &item; }
+};
+
+class Walkers final : public WalkerHooks {
+public:
+    bool IsInPartyOrGroup(const Mission& mission, const Mission& own, const Collectible& walker) override
+    {
+        return mission.IsInParty(walker) || own.groupMission == &mission;
+    }
+    void ReleaseReservation(Task& task) override { task.ReleaseReservation(); }
+};
+
+Markup markup;
+ItemTasks itemTasks;
+Walkers walkers;
+
+} // namespace
+
+void RegisterMissionComponents()
+{
+    Hook<MissionMarkupHooks>::Set(&markup);
+    Hook<ItemTaskHooks>::Set(&itemTasks);
+    Hook<WalkerHooks>::Set(&walkers);
+}
 
 } // namespace game

@@ -53,6 +53,8 @@ public:
     Collectible* collectible = nullptr;
     std::vector<NPC*> parkedNPCs;
     int numVisits = 0;
+    // Kept out of the taxi quests' destinations.
+    bool tagged = false;
     bool unlocked = true;
     std::string cachedName;
     QuestionSheet* sheet = nullptr;

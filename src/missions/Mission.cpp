@@ -1,0 +1,229 @@
+#include "missions/Mission.h"
+
+#include "missions/SuperMission.h"
+
+#include "characters/Collectible.h"
+#include "characters/ItemType.h"
+#include "characters/NPC.h"
+
+#include "world/City.h"
+#include "world/CityController.h"
+#include "world/Region.h"
+#include "world/WonderController.h"
+#include "world/WonderInfo.h"
+
+#include "core/GameState.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/WallClock.h"
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+
+// Souvenir pieces and the spawned copies of them are named after their souvenir plus " <n>".
+WonderInfo* WonderNamedBy(const std::string& name)
+{
+    if (name.size() < 2)
+        return nullptr;
+    return WonderController::FindWonderByName(std::string_view(name).substr(0, name.size() - 2));
+}
+
+bool IsLocked(const City* city) { return city && city->IsRegionLocked(); }
+
+bool PassesFilters(const City& city, const Region* required_continent, bool only_untagged_cities)
+{
+    return &city != GameState::currentCity && !city.IsRegionLocked()
+        && (!required_continent || city.region == required_continent) && city.parkedNPCs.empty()
+        && !(only_untagged_cities && city.tagged);
+}
+
+} // namespace
+
+bool Mission::Prerequisite::IsSatisfied() const
+{
+    if (mission && !mission->completed)
+        return false;
+    if (region && !region->unlocked)
+        return false;
+    if (item && item->num_acquired == 0)
+        return false;
+    if (!mission && !region && !item)
+        return tag.empty() || std::ranges::find(GameState::acquiredTags, tag) != GameState::acquiredTags.end();
+    return true;
+}
+
+std::string Mission::Prerequisite::ToString() const
+{
+    if (mission)
+        return mission->title;
+    if (region)
+        return region->Object().Name();
+    if (item)
+        return item->name;
+    if (!tag.empty())
+        return tag;
+    return "UNKNOWN";
+}
+
+bool Mission::IsActive() const { return GameState::activeMissions.Contains(const_cast<Mission*>(this)); }
+
+bool Mission::IsFailed() const { return failedUntil > engine::WallClock::Now(); }
+
+bool Mission::IsStartMission() const { return superMission && superMission->startMission == this; }
+
+bool Mission::IsMainMission() const
+{
+    const Mission* first = this;
+    while (first->prevMission)
+        first = first->prevMission;
+    return superMission && superMission->startMission == first;
+}
+
+bool Mission::CanBeDismissed() const
+{
+    if (title.empty() || title.find("Tutorial") != std::string::npos || accepted)
+        return false;
+    return IsStartMission();
+}
+
+bool Mission::IsSatisfied() const
+{
+    if (dont_complete)
+        return false;
+    if (completed)
+        return true;
+    const NPC* walker = npc.Get();
+    if (!walker)
+        return false;
+    const Mission& carried = walker->currentMission ? *walker->currentMission : *this;
+    // Every task is asked, so each claims its object for this frame.
+    bool satisfied = true;
+    for (const auto& task : carried.tasks)
+        satisfied = task->IsSatisfied() && satisfied;
+    return satisfied;
+}
+
+bool Mission::IsUnlocked() const
+{
+    return std::ranges::none_of(tasks, [](const auto& task) { return IsLocked(task->spawnCity) || IsLocked(task->destinationCity); });
+}
+
+bool Mission::ArePrerequisitesSatisfied() const
+{
+    return std::ranges::all_of(prerequisites, [](const Prerequisite& p) { return p.IsSatisfied(); });
+}
+
+bool Mission::IsInParty(const Collectible& walker) const
+{
+    return std::ranges::any_of(party, [&walker](const auto& member) { return member.Get() == &walker; });
+}
+
+ItemType* Mission::FindMostRelevantReward() const
+{
+    for (const Mission* m = this; m; m = m->nextMission)
+        if (m->rewardItem)
+            return m->rewardItem;
+    return nullptr;
+}
+
+ItemType* Mission::FindMostRelevantPiece() const
+{
+    for (const Mission* m = this; m; m = m->nextMission) {
+        if (m->rewardItem && m->rewardItem->isWonderPiece)
+            return m->rewardItem;
+        for (const auto& task : m->tasks)
+            if (task->itemType && task->itemType->isWonderPiece)
+                return task->itemType;
+    }
+    return nullptr;
+}
+
+WonderInfo* Mission::FindMostRelevantWonder() const
+{
+    WonderInfo* candidate = nullptr;
+    for (const Mission* m = this; m; m = m->nextMission) {
+        if (m->souvenir)
+            return m->souvenir;
+        if (m->rewardItem)
+            candidate = WonderNamedBy(m->rewardItem->name);
+        if (candidate)
+            continue;
+        for (const auto& task : m->tasks)
+            if (const Collectible* spawned = task->spawnedCollectible.Get())
+                if ((candidate = WonderNamedBy(spawned->Object().Name())))
+                    break;
+    }
+    return candidate;
+}
+
+Mission::Reward Mission::GetRewardRecursive() const
+{
+    Reward reward;
+    for (const Mission* m = this; m; m = m->nextMission) {
+        reward.gems += m->gemReward;
+        reward.stars += m->starReward + (m->souvenir ? 1 : 0);
+        reward.coins += m->moneyReward;
+    }
+    return reward;
+}
+
+void Mission::ResetState()
+{
+    completed = false;
+    in_progress = false;
+    available = false;
+    accepted = false;
+    failedUntil = engine::WallClock::Now();
+    party.clear();
+}
+
+void Mission::CancelInstantly()
+{
+    for (const auto& task : tasks) {
+        if (Collectible* spawned = task->spawnedCollectible.Get())
+            spawned->DisappearInAPoof(true, true);
+        task->ReleaseReservation();
+        task->spawnedCollectible = nullptr;
+        task->pickedup = false;
+        task->found = false;
+    }
+    GameState::activeMissions.Erase(this);
+    in_progress = false;
+    available = false;
+    accepted = false;
+}
+
+City* Mission::FindSuitableCity(City& start_city, int min_steps, int max_steps, const Region* required_continent,
+    bool only_untagged_cities, bool accept_backup)
+{
+    City* backup = nullptr;
+    std::vector<City*> candidates;
+    for (City* city : CityController::listCities) {
+        if (!city || !PassesFilters(*city, required_continent, only_untagged_cities))
+            continue;
+        backup = city;
+        const int steps = start_city.CountStepsTo(*city);
+        if (steps >= min_steps && steps <= max_steps)
+            candidates.push_back(city);
+    }
+    if (!candidates.empty())
+        return candidates[size_t(engine::Random::Range(0, int(candidates.size())))];
+    engine::Log::Error("Did not find suitable city from start city in '" + start_city.Object().Name() + "'");
+    return accept_backup ? backup : nullptr;
+}
+
+City* Mission::FindSuitablePickupCity(int min_steps, int max_steps, const Region* required_continent, bool only_untagged_cities) const
+{
+    if (tasks.empty())
+        return nullptr;
+    const Task& first = *tasks.front();
+    City* from = first.type == Task::Type::CITY ? first.destinationCity : first.spawnCity;
+    return from ? FindSuitableCity(*from, min_steps, max_steps, required_continent, only_untagged_cities, false) : nullptr;
+}
+
+} // namespace game

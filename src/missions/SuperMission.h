@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/OrderedSet.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class City;
+class Mission;
+
+// A story chain: the missions of one "#" block of a mission sheet, entered through its start mission.
+class SuperMission {
+public:
+    std::string title;
+    Mission* startMission = nullptr;
+    std::vector<Mission*> missions;
+    // Cities that the chain's uncompleted missions use.
+    OrderedSet<City*> involvedCities;
+};
+
+} // namespace game
