@@ -35,7 +35,9 @@
 #include "quiz/QuestionController.h"
 #include "quiz/QuestionSheet.h"
 #include "quiz/QuizComponents.h"
+#include "missions/DependencyNode.h"
 #include "missions/MissionComponents.h"
+#include "missions/SuperMission.h"
 #include "services/AdController.h"
 #include "services/ServicesComponents.h"
 #include "services/Tolvo.h"
@@ -66,6 +68,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,6 +86,16 @@ inline void RegisterGameComponents()
     game::RegisterProgressionComponents();
     game::RegisterServicesComponents();
     game::RegisterGlobeBuilderComponents();
+}
+
+// The errors of a run on shipped content. Until the story chains ship, the progression graph cannot reach
+// its end, so its one error about that is expected.
+inline int ShippedErrors(const engine::Log::Capture& log)
+{
+    const auto expected = std::count_if(log.Lines().begin(), log.Lines().end(), [](const auto& line) {
+        return line.level == engine::LogLevel::Error && line.text == "Game can not be completed";
+    });
+    return log.Count(engine::LogLevel::Error) - int(expected);
 }
 
 // The game's three scenes in the build, the loading scene loaded and active: the start the host makes.
@@ -108,6 +121,8 @@ inline void ResetGameStatics()
     game::SightController::Reset();
     game::WonderController::Reset();
     game::ItemController::Reset();
+    game::DependencyNode::Reset();
+    game::SuperMission::Reset();
     game::SpeechBubble::Reset();
     game::QuestionSheet::Reset();
     game::QuestionController::Reset();

@@ -1,5 +1,8 @@
 #include "characters/NPCInfo.h"
 
+#include "core/DependencyHooks.h"
+#include "core/Hook.h"
+
 #include "engine/platform/Localization.h"
 
 namespace game {
@@ -9,7 +12,12 @@ std::string NPCInfo::GetDecoratedName(std::string_view prepend, std::string_view
     return std::string(prepend) + engine::Localization::Get(name) + std::string(append);
 }
 
-// The progression graph and the trunk's characters tab hear of it once they exist.
-void NPCInfo::Acquire() { acquired = true; }
+// The trunk's characters tab hears of it once it exists.
+void NPCInfo::Acquire()
+{
+    acquired = true;
+    if (auto* graph = Hook<DependencyHooks>::Get())
+        graph->SetCharacterAcquired(name);
+}
 
 } // namespace game

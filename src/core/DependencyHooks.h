@@ -16,6 +16,8 @@ public:
     virtual void SetRegionAcquired(std::string_view name) = 0;
     // Marks the graph's ITEM node of that name acquired; nothing when there is none.
     virtual void SetItemAcquired(std::string_view name) = 0;
+    // Marks the graph's CHARACTER node of that name acquired; nothing when there is none.
+    virtual void SetCharacterAcquired(std::string_view name) = 0;
     // The graph forgets every acquisition; a load or a new game marks them again.
     virtual void ResetAllAcquisitions() = 0;
 };

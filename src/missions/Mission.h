@@ -1,5 +1,6 @@
 #pragma once
 
+#include "missions/ActionSequence.h"
 #include "missions/Task.h"
 
 #include "engine/base/DateTime.h"
@@ -74,6 +75,12 @@ public:
     std::string tagReward;
     ItemType* rewardItem = nullptr;
     WonderInfo* souvenir = nullptr;
+
+    std::unique_ptr<ActionSequence> actionsOnApproach;
+    std::unique_ptr<ActionSequence> actionsOnAccept;
+    std::unique_ptr<ActionSequence> actionsOnDecline;
+    std::unique_ptr<ActionSequence> actionsOnComplete;
+    std::unique_ptr<ActionSequence> actionsOnClick;
 
     bool available = false;
     bool in_progress = false;

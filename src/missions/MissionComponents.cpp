@@ -1,15 +1,17 @@
 #include "missions/MissionComponents.h"
 
-#include "missions/Mission.h"
-#include "missions/Task.h"
-
 #include "characters/Item.h"
 #include "characters/ItemTaskHooks.h"
 #include "characters/MissionMarkupHooks.h"
 #include "characters/NPC.h"
 
+#include "missions/DependencyNode.h"
+#include "missions/Mission.h"
+#include "missions/Task.h"
+
 #include "world/WalkerHooks.h"
 
+#include "core/DependencyHooks.h"
 #include "core/Hook.h"
 
 #include <algorithm>
@@ -72,9 +74,20 @@ public:
     void ReleaseReservation(Task& task) override { task.ReleaseReservation(); }
 };
 
+class ProgressionGraph final : public DependencyHooks {
+    using Type = DependencyNode::Type;
+
+    void SetTagAcquired(std::string_view name) override { DependencyNode::SetAcquired(Type::TAG, name); }
+    void SetRegionAcquired(std::string_view name) override { DependencyNode::SetAcquired(Type::REGION, name); }
+    void SetItemAcquired(std::string_view name) override { DependencyNode::SetAcquired(Type::ITEM, name); }
+    void SetCharacterAcquired(std::string_view name) override { DependencyNode::SetAcquired(Type::CHARACTER, name); }
+    void ResetAllAcquisitions() override { DependencyNode::ResetAllAcquisitions(); }
+};
+
 Markup markup;
 ItemTasks itemTasks;
 Walkers walkers;
+ProgressionGraph graph;
 
 } // namespace
 
@@ -83,6 +96,8 @@ void RegisterMissionComponents()
     Hook<MissionMarkupHooks>::Set(&markup);
     Hook<ItemTaskHooks>::Set(&itemTasks);
     Hook<WalkerHooks>::Set(&walkers);
+    Hook<DependencyHooks>::Set(&graph);
 }
 
 } // namespace game
+

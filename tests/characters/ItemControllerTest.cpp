@@ -23,6 +23,7 @@ public:
     void SetTagAcquired(std::string_view) override {}
     void SetRegionAcquired(std::string_view) override {}
     void SetItemAcquired(std::string_view name) override { calls.push_back("graph " + std::string(name)); }
+    void SetCharacterAcquired(std::string_view) override {}
     void ResetAllAcquisitions() override {}
     void AcquireWonder(WonderInfo&) override {}
     void AcquireHat(ItemType& hat) override { calls.push_back("hat " + hat.name); }

@@ -67,6 +67,7 @@ public:
     void SetTagAcquired(std::string_view name) override { log.calls.push_back("Tag " + std::string(name)); }
     void SetRegionAcquired(std::string_view name) override { log.calls.push_back("Region " + std::string(name)); }
     void SetItemAcquired(std::string_view name) override { log.calls.push_back("Item " + std::string(name)); }
+    void SetCharacterAcquired(std::string_view name) override { log.calls.push_back("Character " + std::string(name)); }
     void ResetAllAcquisitions() override { log.calls.push_back("ResetAcquisitions"); }
     City* FindCity(std::string_view) override { return nullptr; }
     City* FirstCity() override { return nullptr; }

@@ -222,7 +222,7 @@ TEST_F(CharactersWindow, CharactersParkedAtTheCityOneThinkingWithIcons)
     EXPECT_EQ(thought->label->Text().find('@'), std::string::npos) << thought->label->Text();
     const auto image = ShotNow("window_characters_parked.png");
     ASSERT_TRUE(image);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(ShippedErrors(log), 0);
 
     // The keeper has come up from the south to the city, where the avatar stands, and keeps out of it.
     const float fromCity = glm::distance(keeper.GetNode().Position(), here.GetNode().Position());
@@ -292,7 +292,7 @@ TEST_F(CharactersWindow, ALineOfCharactersAndItemsBehindTheAvatarInAHat)
         EXPECT_EQ(item->state, Item::State::FOLLOW) << item->Object().Name();
     const auto image = ShotNow("window_characters_line.png");
     ASSERT_TRUE(image);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(ShippedErrors(log), 0);
 
     // The hat sits on the head: its brim at the head bone, above the avatar's middle on the screen.
     const engine::Node* head = avatar->FindHeadBone();
@@ -344,7 +344,7 @@ TEST_F(CharactersWindow, ASpeechBubbleBesideACharacterWithIconsAndButtons)
     EXPECT_FALSE(bubble.IsTypingInProgress());
     const auto image = ShotNow("window_characters_speech.png");
     ASSERT_TRUE(image);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(ShippedErrors(log), 0);
 
     // The text stands on the side away from the avatar, the bubble white there, the icons and the green
     // yes button drawn in it.

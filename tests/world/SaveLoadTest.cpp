@@ -39,6 +39,7 @@ public:
     void SetTagAcquired(std::string_view name) override { acquired.insert("TAG " + std::string(name)); }
     void SetRegionAcquired(std::string_view name) override { acquired.insert("REGION " + std::string(name)); }
     void SetItemAcquired(std::string_view name) override { acquired.insert("ITEM " + std::string(name)); }
+    void SetCharacterAcquired(std::string_view name) override { acquired.insert("CHARACTER " + std::string(name)); }
     void ResetAllAcquisitions() override { acquired.clear(); }
     std::set<std::string> acquired;
 };

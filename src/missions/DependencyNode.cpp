@@ -1,0 +1,522 @@
+#include "missions/DependencyNode.h"
+
+#include "missions/ActionSequence.h"
+#include "missions/Mission.h"
+#include "missions/SuperMission.h"
+#include "missions/Task.h"
+
+#include "characters/ItemController.h"
+#include "characters/ItemType.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
+
+#include "world/City.h"
+#include "world/Objective.h"
+#include "world/Region.h"
+#include "world/RegionController.h"
+#include "world/RegionLock.h"
+#include "world/WonderController.h"
+#include "world/WonderInfo.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/WallClock.h"
+#include "engine/platform/TextFileWriter.h"
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+namespace game {
+
+namespace {
+
+using Type = DependencyNode::Type;
+
+constexpr std::array<std::string_view, 9> TypeNames = {
+    "BEGIN", "END", "REGION", "ITEM", "CHARACTER", "MISSION", "WONDER", "WONDER_PIECE", "TAG"};
+
+Type ItemKind(const ItemType& type) { return type.isWonderPiece ? Type::WONDER_PIECE : Type::ITEM; }
+
+DependencyNode* ItemNode(const ItemType* type)
+{
+    return type ? DependencyNode::FindNode(ItemKind(*type), type->name) : nullptr;
+}
+
+DependencyNode* RegionNode(const Region* region)
+{
+    return region ? DependencyNode::FindNode(Type::REGION, region->Object().Name()) : nullptr;
+}
+
+DependencyNode* CityRegionNode(const City* city) { return city ? RegionNode(city->region) : nullptr; }
+
+DependencyNode* CharacterNode(const NPCInfo* info)
+{
+    return info ? DependencyNode::FindNode(Type::CHARACTER, info->name) : nullptr;
+}
+
+void Provide(DependencyNode& chain, DependencyNode* provided)
+{
+    if (provided)
+        provided->DependsOn(&chain);
+}
+
+void AddRegionLock(DependencyNode& node, const Region& region)
+{
+    const RegionLock* lock = region.regionLock.Get();
+    if (!lock)
+        lock = RegionController::FindRegionLock(region);
+    if (!lock)
+        return;
+    for (const auto& handle : lock->objectives) {
+        const Objective* objective = handle.Get();
+        if (!objective)
+            continue;
+        switch (objective->category) {
+        case Objective::Category::WONDER_ACQUIRED:
+            node.DependsOn(DependencyNode::FindNode(Type::WONDER, objective->param1));
+            break;
+        case Objective::Category::ITEM_ACQUIRED:
+            node.DependsOn(DependencyNode::FindNode(Type::ITEM, objective->param1));
+            break;
+        case Objective::Category::CHARACTER_ACQUIRED:
+            node.DependsOn(DependencyNode::FindNode(Type::CHARACTER, objective->param1));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void AddPrerequisites(DependencyNode& chain, const Mission& m)
+{
+    for (const Mission::Prerequisite& p : m.prerequisites) {
+        if (p.region)
+            chain.DependsOn(RegionNode(p.region));
+        // By its kind: a souvenir piece has no ITEM node, and the chain would seem open without it.
+        chain.DependsOn(ItemNode(p.item));
+        // Found or made: a prerequisite may name a chain that comes later in the sheets.
+        if (p.mission && p.mission->superMission)
+            chain.DependsOn(DependencyNode::FindOrCreateNode(Type::MISSION, p.mission->superMission->title));
+        if (!p.tag.empty())
+            chain.DependsOn(DependencyNode::FindOrCreateNode(Type::TAG, p.tag));
+    }
+}
+
+// Pushes the task's sub-mission.
+void AddTask(DependencyNode& chain, const Task& task, std::vector<const Mission*>& stack)
+{
+    switch (task.type) {
+    case Task::Type::CITY:
+        chain.DependsOn(CityRegionNode(task.destinationCity));
+        break;
+    case Task::Type::ITEM:
+        chain.DependsOn(CityRegionNode(task.spawnCity));
+        Provide(chain, ItemNode(task.itemType));
+        break;
+    case Task::Type::NPC:
+        chain.DependsOn(CityRegionNode(task.spawnCity));
+        Provide(chain, CharacterNode(task.npcInfo));
+        break;
+    default:
+        break;
+    }
+    if (task.subMission)
+        stack.push_back(task.subMission);
+}
+
+// Every mission of the chain once: continuations and sub-missions may lead back.
+void AddChain(const SuperMission& chain)
+{
+    DependencyNode& node = *DependencyNode::FindOrCreateNode(Type::MISSION, chain.title);
+    std::vector<const Mission*> stack {chain.startMission};
+    std::unordered_set<const Mission*> visited;
+    while (!stack.empty()) {
+        const Mission* m = stack.back();
+        stack.pop_back();
+        if (!visited.insert(m).second)
+            continue;
+        node.DependsOn(CityRegionNode(m->pickupCity));
+        Provide(node, CharacterNode(m->npcInfo));
+        AddPrerequisites(node, *m);
+        for (const auto* seq : {m->actionsOnApproach.get(), m->actionsOnAccept.get(), m->actionsOnComplete.get(),
+                 m->actionsOnClick.get(), m->actionsOnDecline.get()})
+            DependencyNode::AddDependenciesFromActionSequence(node, seq);
+        for (const auto& task : m->tasks)
+            if (task)
+                AddTask(node, *task, stack);
+        Provide(node, ItemNode(m->rewardItem));
+        if (!m->tagReward.empty())
+            Provide(node, DependencyNode::FindOrCreateNode(Type::TAG, m->tagReward));
+        if (m->souvenir)
+            Provide(node, DependencyNode::FindNode(Type::WONDER, m->souvenir->name));
+        if (m->nextMission)
+            stack.push_back(m->nextMission);
+    }
+}
+
+void WriteResultsIntoCatalogues()
+{
+    for (const auto& info : WonderController::listWonderInfo)
+        if (const DependencyNode* node = DependencyNode::FindNode(Type::WONDER, info->name)) {
+            info->canBeAcquired = node->acquired;
+            info->dependencyDepth = node->depth;
+        }
+    for (const auto& type : ItemController::itemTypes)
+        if (const DependencyNode* node = ItemNode(type.get())) {
+            type->canBeAcquired = node->acquired;
+            type->dependencyDepth = node->depth;
+        }
+    for (const auto& info : NPCController::listInfos)
+        if (const DependencyNode* node = CharacterNode(info.get())) {
+            info->canBeAcquired = node->acquired;
+            info->dependencyDepth = node->depth;
+        }
+}
+
+// Names what keeps the end out of reach: the unreached nodes the end waits for, each once, however the
+// content's cycles run.
+void ReportUnreached(const DependencyNode& end)
+{
+    std::unordered_set<const DependencyNode*> seen {&end};
+    std::vector<const DependencyNode*> stack(end.depends_on.rbegin(), end.depends_on.rend());
+    while (!stack.empty()) {
+        const DependencyNode* n = stack.back();
+        stack.pop_back();
+        if (n->acquired || !seen.insert(n).second)
+            continue;
+        engine::Log::Message(
+            n->name + " (" + std::string(DependencyNode::TypeName(n->type)) + ") failed to be reached.");
+        stack.insert(stack.end(), n->depends_on.rbegin(), n->depends_on.rend());
+    }
+}
+
+} // namespace
+
+DependencyNode::DependencyNode(Type type, std::string name)
+    : type(type), name(std::move(name)), ID("Node" + std::to_string(nodeCount++))
+{
+}
+
+DependencyNode* DependencyNode::Create(Type type, std::string name)
+{
+    auto& node = all_nodes.emplace_back(std::make_unique<DependencyNode>(type, std::move(name)));
+    byKindAndName.try_emplace(Key(type, node->name), node.get());
+    return node.get();
+}
+
+std::string DependencyNode::Key(Type type, std::string_view name)
+{
+    std::string key(1, char('0' + int(type)));
+    key += name;
+    return key;
+}
+
+DependencyNode* DependencyNode::FindNode(Type type, std::string_view name)
+{
+    const auto found = byKindAndName.find(Key(type, name));
+    return found == byKindAndName.end() ? nullptr : found->second;
+}
+
+DependencyNode* DependencyNode::FindOrCreateNode(Type type, std::string_view name)
+{
+    if (DependencyNode* node = FindNode(type, name))
+        return node;
+    return Create(type, std::string(name));
+}
+
+void DependencyNode::SetAcquired(Type type, std::string_view name)
+{
+    if (DependencyNode* node = FindNode(type, name))
+        node->acquired = true;
+}
+
+std::string_view DependencyNode::TypeName(Type type) { return TypeNames.at(size_t(type)); }
+
+void DependencyNode::DependsOn(DependencyNode* dn)
+{
+    if (!dn || std::ranges::find(depends_on, dn) != depends_on.end())
+        return;
+    depends_on.push_back(dn);
+    dn->provides.push_back(this);
+}
+
+void DependencyNode::Provides(Type kind, std::string_view provided)
+{
+    if (DependencyNode* node = FindNode(kind, provided))
+        node->DependsOn(this);
+    else
+        engine::Log::Error("Could not find dependency node '" + std::string(provided) + "'");
+}
+
+bool DependencyNode::DoesRequireAllDependencies() const
+{
+    switch (type) {
+    case Type::BEGIN:
+    case Type::END:
+    case Type::REGION:
+    case Type::MISSION:
+    case Type::WONDER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DependencyNode::CreateDependencyGraph()
+{
+    all_nodes.clear();
+    byKindAndName.clear();
+    startNode = Create(Type::BEGIN, "Start");
+    for (const Region* region : RegionController::regions)
+        if (region)
+            Create(Type::REGION, region->Object().Name());
+    for (const auto& type : ItemController::itemTypes)
+        Create(ItemKind(*type), type->name);
+    for (const auto& info : NPCController::listInfos)
+        Create(Type::CHARACTER, info->name);
+    for (const auto& info : WonderController::listWonderInfo) {
+        DependencyNode* wonder = Create(Type::WONDER, info->name);
+        for (int n = 0; n < WonderInfo::NumParts; ++n)
+            if (const ItemType* piece = info->GetPartInfo(n))
+                wonder->DependsOn(FindNode(Type::WONDER_PIECE, piece->name));
+    }
+    endNode = Create(Type::END, "End");
+    if (DependencyNode* usa = FindNode(Type::REGION, "USA"))
+        usa->DependsOn(startNode);
+    for (const Region* region : RegionController::regions) {
+        DependencyNode* node = RegionNode(region);
+        if (!node)
+            continue;
+        AddRegionLock(*node, *region);
+        endNode->DependsOn(node);
+    }
+    for (const auto& chain : SuperMission::superMissions)
+        if (chain && chain->startMission)
+            AddChain(*chain);
+    RefreshAllDependencyDepths();
+    SortAllDependenciesByComplexity();
+}
+
+void DependencyNode::AddDependenciesFromActionSequence(DependencyNode& dn, const ActionSequence* seq)
+{
+    if (!seq)
+        return;
+    for (const auto& act : seq->actions) {
+        if (!act || act->listParams.empty())
+            continue;
+        if (act->type == Act::Type::SPAWN_ITEM)
+            dn.Provides(Type::ITEM, act->listParams[0]);
+        else if (act->type == Act::Type::SPAWN_WONDER)
+            dn.Provides(Type::WONDER, act->listParams[0]);
+    }
+}
+
+void DependencyNode::ResetAllAcquisitions()
+{
+    if (all_nodes.empty()) {
+        CreateDependencyGraph();
+        startNode->StartDependencyWalk();
+        if (!endNode->acquired) {
+            engine::Log::Error("Game can not be completed");
+            ReportUnreached(*endNode);
+        }
+        WriteResultsIntoCatalogues();
+    }
+    for (const auto& node : all_nodes)
+        node->acquired = false;
+    startNode->acquired = true;
+}
+
+void DependencyNode::ResetAll(bool tags, bool acquisitions, bool depths)
+{
+    for (const auto& node : all_nodes) {
+        if (tags)
+            node->tagged = false;
+        if (acquisitions)
+            node->acquired = false;
+        if (depths)
+            node->depth = NoDepth;
+    }
+}
+
+void DependencyNode::RefreshAllDependencyDepths()
+{
+    ResetAll(true, false, true);
+    if (startNode)
+        startNode->UpdateDependencyDepths(0);
+}
+
+void DependencyNode::UpdateDependencyDepths(int32_t newDepth)
+{
+    const bool all = DoesRequireAllDependencies();
+    if (tagged) {
+        if (all ? newDepth <= depth : newDepth >= depth)
+            return;
+        depth = newDepth;
+    } else if (!all) {
+        depth = newDepth;
+    } else {
+        // An all-of node waits for its last dependency, then lies one beyond the deepest.
+        int32_t deepest = -1;
+        for (const DependencyNode* d : depends_on) {
+            if (!d->tagged)
+                return;
+            deepest = std::max(deepest, d->depth);
+        }
+        depth = deepest + 1;
+    }
+    tagged = true;
+    for (DependencyNode* p : provides)
+        p->UpdateDependencyDepths(depth + 1);
+}
+
+void DependencyNode::SortAllDependenciesByComplexity()
+{
+    ResetAll(true, false, false);
+    if (!startNode)
+        return;
+    std::vector<DependencyNode*> reachable;
+    startNode->FindProvidesRecursive(reachable, 0);
+    for (DependencyNode* node : reachable)
+        if (node->type == Type::ITEM || node->type == Type::CHARACTER)
+            node->SortDependenciesByDepth();
+}
+
+void DependencyNode::FindProvidesRecursive(std::vector<DependencyNode*>& provisions, int32_t step)
+{
+    if (tagged)
+        return;
+    tagged = true;
+    steps = step;
+    provisions.push_back(this);
+    for (DependencyNode* p : provides)
+        p->FindProvidesRecursive(provisions, step + 1);
+}
+
+void DependencyNode::SortDependenciesByDepth()
+{
+    std::ranges::stable_sort(depends_on, {}, &DependencyNode::depth);
+}
+
+void DependencyNode::ClearWalk()
+{
+    for (const auto& node : all_nodes) {
+        node->acquired = false;
+        node->steps = Unreached;
+    }
+}
+
+void DependencyNode::StartDependencyWalk()
+{
+    ClearWalk();
+    WalkDependency(0);
+}
+
+void DependencyNode::WalkDependency(int32_t step)
+{
+    steps = step;
+    acquired = true;
+    if (logToFile) {
+        if (logToMermaidFormat)
+            LogMermaid();
+        else
+            Log(name, step);
+    }
+    for (DependencyNode* p : provides) {
+        int32_t best_steps = 0;
+        if (p->AreDependenciesAcquired(best_steps) && !p->acquired)
+            p->WalkDependency(best_steps);
+    }
+}
+
+bool DependencyNode::AreDependenciesAcquired(int32_t& best_steps) const
+{
+    if (type == Type::BEGIN) {
+        best_steps = 0;
+        return true;
+    }
+    if (DoesRequireAllDependencies()) {
+        best_steps = 0;
+        for (const DependencyNode* d : depends_on) {
+            best_steps = std::max(best_steps, d->steps + 1);
+            if (!d->acquired)
+                return false;
+        }
+        return true;
+    }
+    best_steps = NoDepth;
+    bool any = false;
+    for (const DependencyNode* d : depends_on)
+        if (d->acquired) {
+            best_steps = std::min(best_steps, d->steps + 1);
+            any = true;
+        }
+    return any;
+}
+
+void DependencyNode::StartDependencyOutput(bool log_to_file, bool use_mermaid_format)
+{
+    logToFile = log_to_file;
+    logToMermaidFormat = use_mermaid_format;
+    ClearWalk();
+    WalkDependency(0);
+    if (log_to_file && !use_mermaid_format) {
+        Write("\n\nUnobtainables:\n");
+        for (const auto& node : all_nodes)
+            if (!node->acquired)
+                node->Log(node->name, 1);
+    }
+    if (log_to_file && textWriter)
+        textWriter->Close();
+    textWriter.reset();
+    logToFile = false;
+}
+
+// The file is made on the first write, named and headed by the current format.
+void DependencyNode::Write(std::string_view text)
+{
+    if (!textWriter) {
+        const char* file = logToMermaidFormat ? "mermaid_graph.txt" : "dependency.txt";
+        textWriter = std::make_unique<engine::TextFileWriter>(outputFolder / file);
+        textWriter->Write(logToMermaidFormat ? std::string("graph TD\n")
+                                             : "File created on " + engine::WallClock::Now().ToString() + "\n");
+    }
+    textWriter->Write(text);
+}
+
+void DependencyNode::Log(std::string_view txt, int indent)
+{
+    std::string line(size_t(std::max(indent, 0)) * 3, ' ');
+    line += txt;
+    int32_t best_steps = 0;
+    if (!AreDependenciesAcquired(best_steps)) {
+        std::string missing;
+        for (const DependencyNode* d : depends_on)
+            if (!d->acquired)
+                missing += (missing.empty() ? "" : ", ") + d->name;
+        line += " (" + missing + ")";
+    }
+    Write(line + "\n");
+}
+
+void DependencyNode::LogMermaid()
+{
+    for (const DependencyNode* p : provides)
+        Write(ID + " --> " + p->ID + "(" + p->name + ")\n");
+}
+
+void DependencyNode::Reset()
+{
+    all_nodes.clear();
+    byKindAndName.clear();
+    startNode = nullptr;
+    endNode = nullptr;
+    nodeCount = 0;
+    logToFile = false;
+    logToMermaidFormat = false;
+    textWriter.reset();
+    outputFolder.clear();
+}
+
+} // namespace game

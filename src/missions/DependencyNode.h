@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/platform/TextFileWriter.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace game {
+
+class ActionSequence;
+
+// A node of the progression graph: the start, the end, or a region, item type, souvenir piece,
+// character, souvenir, story chain or tag, with what must be had before it can be had. Built once per
+// run from the content; a walk from the start decides what the player can ever obtain, the depth pass
+// how far into the game it lies.
+class DependencyNode {
+public:
+    enum class Type : int32_t { BEGIN = 0, END, REGION, ITEM, CHARACTER, MISSION, WONDER, WONDER_PIECE, TAG };
+
+    static constexpr int32_t Unreached = 1000000;
+    static constexpr int32_t NoDepth = 1000;
+
+    // Ordered by insertion, no duplicates; provides holds the reverse edges.
+    std::vector<DependencyNode*> depends_on;
+    std::vector<DependencyNode*> provides;
+    Type type;
+    std::string name;
+    std::string ID;
+    bool acquired = false;
+    int32_t steps = Unreached;
+    int32_t depth = NoDepth;
+    bool tagged = false;
+
+    static inline std::vector<std::unique_ptr<DependencyNode>> all_nodes;
+    static inline DependencyNode* startNode = nullptr;
+    static inline DependencyNode* endNode = nullptr;
+    // Counts through the run, across rebuilds.
+    static inline int32_t nodeCount = 0;
+    static inline bool logToFile = false;
+    static inline bool logToMermaidFormat = false;
+    static inline std::unique_ptr<engine::TextFileWriter> textWriter;
+    // Where the dumps go; empty is the process's working folder.
+    static inline std::filesystem::path outputFolder;
+
+    DependencyNode(Type type, std::string name);
+
+    // Appended to all_nodes, which owns it.
+    static DependencyNode* Create(Type type, std::string name);
+    static DependencyNode* FindNode(Type type, std::string_view name);
+    static DependencyNode* FindOrCreateNode(Type type, std::string_view name);
+    static void SetAcquired(Type type, std::string_view name);
+    static std::string_view TypeName(Type type);
+
+    void DependsOn(DependencyNode* dn);
+    // Makes the node of that kind and name depend on this one; logs when there is none.
+    void Provides(Type type, std::string_view name);
+    // END, REGION, MISSION and WONDER need every dependency (BEGIN has none); the others any one.
+    bool DoesRequireAllDependencies() const;
+
+    static void CreateDependencyGraph();
+    // On the first call of the run: builds, walks and writes the results into the catalogues. Always:
+    // only the start stays acquired.
+    static void ResetAllAcquisitions();
+    static void RefreshAllDependencyDepths();
+    static void ResetAll(bool tags, bool acquisitions, bool depths);
+    static void SortAllDependenciesByComplexity();
+    static void AddDependenciesFromActionSequence(DependencyNode& dn, const ActionSequence* seq);
+
+    void StartDependencyWalk();
+    // Writes "dependency.txt", or "mermaid_graph.txt", while walking from this node.
+    void StartDependencyOutput(bool log_to_file, bool use_mermaid_format);
+    void UpdateDependencyDepths(int32_t newDepth);
+    void WalkDependency(int32_t step);
+    bool AreDependenciesAcquired(int32_t& best_steps) const;
+    void SortDependenciesByDepth();
+    void FindProvidesRecursive(std::vector<DependencyNode*>& provisions, int32_t step);
+
+    static void Reset();
+
+private:
+    static inline std::unordered_map<std::string, DependencyNode*> byKindAndName;
+
+    static std::string Key(Type type, std::string_view name);
+    // Every node unacquired and unreached, the dump's writer kept.
+    static void ClearWalk();
+    static void Write(std::string_view text);
+    void Log(std::string_view txt, int indent);
+    void LogMermaid();
+};
+
+} // namespace game
