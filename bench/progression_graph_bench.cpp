@@ -161,7 +161,7 @@ struct Content {
 
     static std::unique_ptr<ActionSequence> Script(int k)
     {
-        auto seq = std::make_unique<ActionSequence>();
+        auto seq = std::make_unique<ActionSequence>(nullptr);
         for (int a = 0; a < ActionsPerMission; ++a) {
             auto& act = *seq->actions.emplace_back(std::make_unique<Act>());
             act.type = a == 2 ? Act::Type::SPAWN_ITEM : Act::Type::SAY;

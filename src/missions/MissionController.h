@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -8,13 +10,20 @@ namespace game {
 
 class Mission;
 
-// The registry of every mission, in reading order.
+// The registry of every mission, in reading order, and the dialogue texts scripts read.
 class MissionController {
 public:
     static inline std::vector<std::unique_ptr<Mission>> missions;
+    // Key to one text per language column.
+    static inline std::map<std::string, std::vector<std::string>, std::less<>> translation;
+    static inline int current_language_idx = 0;
 
     // The first mission whose title matches, case ignored; null when none does.
     static Mission* FindMissionByTitle(std::string_view title);
+    // The text of the current language; the row's first text when the row is shorter; "" with an
+    // error when the key has no row.
+    static std::string GetTranslation(std::string_view key);
+
     static void Reset();
 };
 

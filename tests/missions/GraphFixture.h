@@ -139,7 +139,7 @@ protected:
 
     static std::unique_ptr<game::ActionSequence> Script(const std::vector<std::pair<game::Act::Type, std::string>>& acts)
     {
-        auto seq = std::make_unique<game::ActionSequence>();
+        auto seq = std::make_unique<game::ActionSequence>(nullptr);
         for (const auto& [type, param] : acts) {
             auto& act = *seq->actions.emplace_back(std::make_unique<game::Act>());
             act.type = type;
