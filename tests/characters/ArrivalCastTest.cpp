@@ -1,9 +1,9 @@
 #include "NPCFixture.h"
+#include "RecordingCutScenes.h"
 
 #include "characters/ArrivalCast.h"
 #include "characters/CityOccupants.h"
 
-#include "world/CutSceneHooks.h"
 
 #include "core/GameState.h"
 
@@ -16,16 +16,6 @@ using State = CharacterController::State;
 using engine::Vec3;
 
 namespace {
-
-class CutScenes final : public CutSceneHooks {
-public:
-    void StartSpawnWonder(Wonder&) override {}
-    void ShowLetterbox(bool) override {}
-    void StartUnlockConnection(Connection&, City&) override {}
-    bool AreBlindsDown() override { return false; }
-    void StartMissionComplete(NPC& npc) override { completed.push_back(&npc); }
-    std::vector<NPC*> completed;
-};
 
 class ArrivalCastTest : public NPCFixture {
 protected:
@@ -44,7 +34,7 @@ protected:
     }
 
     ArrivalCast cast;
-    CutScenes scenes;
+    RecordingCutScenes scenes;
 };
 
 TEST_F(ArrivalCastTest, CharactersElsewhereStandIdleAloneInLockedRegionsAndSleepOffAFailure)

@@ -1,4 +1,5 @@
 #include "CharacterFixture.h"
+#include "RecordingCutScenes.h"
 
 #include "characters/Entourage.h"
 #include "characters/FollowController.h"
@@ -9,7 +10,6 @@
 #include "globe/Globe.h"
 
 #include "world/City.h"
-#include "world/CutSceneHooks.h"
 #include "world/GeoPos.h"
 #include "world/TravelBoardHooks.h"
 
@@ -64,16 +64,6 @@ public:
     void SelectCity(City&) override {}
     bool IsTravelling() override { return false; }
     float progress = 0;
-};
-
-class CutScenes final : public CutSceneHooks {
-public:
-    void StartSpawnWonder(Wonder&) override {}
-    void ShowLetterbox(bool) override {}
-    void StartUnlockConnection(Connection&, City&) override {}
-    bool AreBlindsDown() override { return false; }
-    void StartMissionComplete(NPC& npc) override { completed.push_back(&npc); }
-    std::vector<NPC*> completed;
 };
 
 Vec3 OnEquator(float lon, float height = 0) { return GeoPos(0, lon, height).GetWorldPos(); }
@@ -138,7 +128,7 @@ protected:
     }
 
     Travel travel;
-    CutScenes cutScenes;
+    RecordingCutScenes cutScenes;
     CharacterController* avatar = nullptr;
 };
 

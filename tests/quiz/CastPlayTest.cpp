@@ -136,24 +136,6 @@ protected:
     }
     ~CastPlay() override { Hook<MissionStateHooks>::Reset(); }
 
-    void Frame()
-    {
-        script.Apply(engine::Time::frameCount + 1);
-        engine::WallClock::Advance(FrameStep);
-        Step();
-    }
-
-    template <typename Condition>
-    bool RunUntil(Condition condition, int maxFrames = 600)
-    {
-        for (int frame = 0; frame < maxFrames; ++frame) {
-            if (condition())
-                return true;
-            Frame();
-        }
-        return condition();
-    }
-
     void TapAt(engine::Vec2 at)
     {
         script.Click(engine::Time::frameCount + 1, {std::round(at.x), std::round(at.y)});
@@ -232,7 +214,6 @@ protected:
     static bool OnBoard() { return Menu::IsState(Menu::State::Overview_Travel); }
 
     FixtureMissions missions;
-    engine::InputScript script;
     City* here = nullptr;
     City* next = nullptr;
     City* dest = nullptr;

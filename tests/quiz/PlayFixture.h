@@ -20,6 +20,9 @@
 #include "world/CityController.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Time.h"
+#include "engine/base/WallClock.h"
+#include "engine/input/InputScript.h"
 
 #include <memory>
 #include <string_view>
@@ -121,6 +124,28 @@ protected:
         return condition();
     }
 
+    // One frame of play: the scripted input of its frame, the wall clock running with it as it would for
+    // the player.
+    void Frame()
+    {
+        script.Apply(engine::Time::frameCount + 1);
+        engine::WallClock::Advance(FrameStep);
+        Step();
+    }
+
+    // Frames of play until the condition holds or the frames run out; true when it held.
+    template <typename Condition>
+    bool RunUntil(Condition condition, int maxFrames = 600)
+    {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            if (condition())
+                return true;
+            Frame();
+        }
+        return condition();
+    }
+
+    engine::InputScript script;
     bool loaded = false;
 };
 

@@ -52,28 +52,9 @@ struct Snapshot {
 // The shipped game driven from its title page by the player's taps alone.
 class PlayThrough : public play::PlayFixture {
 protected:
-    // The wall clock runs with the frames, as it would for the player.
-    void Frame()
-    {
-        script.Apply(engine::Time::frameCount + 1);
-        engine::WallClock::Advance(FrameStep);
-        Step();
-    }
-
     static double SecondsFromNow(const engine::DateTime& time)
     {
         return double(time.Ticks() - engine::WallClock::Now().Ticks()) / double(engine::DateTime::TicksPerSecond);
-    }
-
-    template <typename Condition>
-    bool RunUntil(Condition condition, int maxFrames = 600)
-    {
-        for (int frame = 0; frame < maxFrames; ++frame) {
-            if (condition())
-                return true;
-            Frame();
-        }
-        return condition();
     }
 
     void Run(int frames)
@@ -157,7 +138,6 @@ protected:
         return text.str();
     }
 
-    engine::InputScript script;
 };
 
 } // namespace

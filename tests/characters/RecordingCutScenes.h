@@ -1,0 +1,20 @@
+#pragma once
+
+#include "world/CutSceneHooks.h"
+
+#include <vector>
+
+namespace game {
+class NPC;
+}
+
+// The cut-scene page as the characters see it: the completions it was asked to start, nothing played.
+class RecordingCutScenes final : public game::CutSceneHooks {
+public:
+    void StartSpawnWonder(game::Wonder&) override {}
+    void ShowLetterbox(bool) override {}
+    void StartUnlockConnection(game::Connection&, game::City&) override {}
+    bool AreBlindsDown() override { return false; }
+    void StartMissionComplete(game::NPC& npc) override { completed.push_back(&npc); }
+    std::vector<game::NPC*> completed;
+};
