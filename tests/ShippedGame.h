@@ -2,6 +2,9 @@
 
 #include "characters/CharacterComponents.h"
 #include "characters/ItemController.h"
+#include "characters/ItemTaskHooks.h"
+#include "characters/MissionMarkupHooks.h"
+#include "characters/MissionStateHooks.h"
 #include "characters/SpeechBubble.h"
 #include "core/Analytics.h"
 #include "core/AppState.h"
@@ -12,6 +15,7 @@
 #include "core/GameState_Load.h"
 #include "core/GameState_Reset.h"
 #include "core/GameState_Save.h"
+#include "core/Hook.h"
 #include "core/Loader.h"
 #include "core/Menu.h"
 #include "core/Page_DailyLogin.h"
@@ -50,6 +54,7 @@
 #include "world/RegionController.h"
 #include "world/Route.h"
 #include "world/SightController.h"
+#include "world/WalkerHooks.h"
 #include "world/WonderController.h"
 #include "world/WorldComponents.h"
 
@@ -96,6 +101,16 @@ inline int ShippedErrors(const engine::Log::Capture& log)
         return line.level == engine::LogLevel::Error && line.text == "Game can not be completed";
     });
     return log.Count(engine::LogLevel::Error) - int(expected);
+}
+
+// Records that stand in for missions through the state face alone: the shipped model's other faces
+// would read them as missions, so they are emptied.
+inline void StandInForMissions(game::MissionStateHooks& records)
+{
+    game::Hook<game::MissionStateHooks>::Set(&records);
+    game::Hook<game::MissionMarkupHooks>::Reset();
+    game::Hook<game::ItemTaskHooks>::Reset();
+    game::Hook<game::WalkerHooks>::Reset();
 }
 
 // The game's three scenes in the build, the loading scene loaded and active: the start the host makes.

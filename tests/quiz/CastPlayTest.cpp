@@ -3,9 +3,7 @@
 #include "characters/Emoticon.h"
 #include "characters/FollowController.h"
 #include "characters/Item.h"
-#include "characters/ItemTaskHooks.h"
 #include "characters/ItemController.h"
-#include "characters/MissionMarkupHooks.h"
 #include "characters/MissionStateHooks.h"
 #include "characters/NPC.h"
 #include "characters/SpeechBubble.h"
@@ -15,7 +13,6 @@
 #include "quiz/Page_TravelOverview.h"
 #include "world/City.h"
 #include "world/CityController.h"
-#include "world/WalkerHooks.h"
 
 #include "engine/base/WallClock.h"
 #include "engine/input/InputScript.h"
@@ -112,12 +109,7 @@ class CastPlay : public play::PlayFixture {
 protected:
     CastPlay()
     {
-        Hook<MissionStateHooks>::Set(&missions);
-        // The records stand in for missions only through the state face; the shipped model's other
-        // faces would read them as missions.
-        Hook<MissionMarkupHooks>::Reset();
-        Hook<ItemTaskHooks>::Reset();
-        Hook<WalkerHooks>::Reset();
+        StandInForMissions(missions);
         here = GameState::currentCity;
         for (City* city : CityController::listCities) {
             if (city == here || city->IsRegionLocked())

@@ -95,7 +95,7 @@ protected:
         GameState::tokenRegenTime = engine::WallClock::Now();
         GameState::SaveGameState();
         ASSERT_TRUE(GameState::LoadGameState(0));
-        Hook<MissionStateHooks>::Set(&missions);
+        StandInForMissions(missions);
 
         denver = CityController::FindCityByName("Denver");
         ASSERT_NE(denver, nullptr);
