@@ -24,7 +24,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from content_kit import key, png  # noqa: E402
+from content_kit import MeshBuilder as KitMeshBuilder, key, png  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 SEED = 1912
@@ -77,22 +77,7 @@ def write_png(path, data):
         out.write(data)
 
 
-class MeshBuilder:
-    def __init__(self):
-        self.positions, self.normals, self.colors, self.indices = [], [], [], []
-
-    def triangle(self, a, b, c, color):
-        u = [b[i] - a[i] for i in range(3)]
-        v = [c[i] - a[i] for i in range(3)]
-        n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
-        ln = math.sqrt(sum(x * x for x in n)) or 1
-        # Clockwise seen from outside, as the engine's front faces are.
-        for p in (a, c, b):
-            self.positions += [round(x, 5) for x in p]
-            self.normals += [round(-x / ln, 4) for x in n]
-            self.colors += list(color)
-            self.indices.append(len(self.indices))
-
+class MeshBuilder(KitMeshBuilder):
     def prism(self, bottom, top, r0, r1, sides, side_color, cap_color):
         ring = lambda r, y: [(r * math.cos(2 * math.pi * k / sides), y, r * math.sin(2 * math.pi * k / sides))
                              for k in range(sides)]
@@ -109,6 +94,9 @@ class MeshBuilder:
                 "submeshes": [self.indices]}
 
 
+STRAW = [0.93, 0.82, 0.48, 1]
+
+
 def colour(rng):
     return [round(rng.uniform(0.25, 0.95), 3) for _ in range(3)] + [1]
 
@@ -116,6 +104,8 @@ def colour(rng):
 def shape_mesh(name, shape, rng):
     m = MeshBuilder()
     a, b = colour(rng), colour(rng)
+    if name.endswith("StrawHat"):
+        a = STRAW
     if shape == "disc":
         m.prism(0, 0.015, 0.04, 0.04, 10, a, b)
     elif shape == "tube":
@@ -144,7 +134,8 @@ def template(name, mesh, hat):
         {"type": "MeshCollider", "mesh": mesh}]}
     pivots = [{"name": "PivotGround"}, {"name": "PivotCenter", "position": [0, 0.025, 0]}]
     if hat:
-        pivots.append({"name": "PivotHead", "position": [0, 0.004, 0]})
+        # The head bone sits at the base of the head: a hat goes about a head's height above it.
+        pivots.append({"name": "PivotHead", "position": [0, -0.052, 0]})
     return {"object": {"name": name, "children": [
         {"name": "PivotAnim", "components": [{"type": "MultiLerp", "camFrontLocalPos": [0, -0.2, 0.95]}],
          "children": [{"name": "Pivot", "children": [model] + pivots}]}]}}

@@ -17,7 +17,7 @@ import random
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from content_kit import key, png  # noqa: E402
+from content_kit import key, png, polygon, rounded_box, segment  # noqa: E402
 
 CELL = 32
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
@@ -53,27 +53,6 @@ SPECIAL_ICONS = {"Ticket": [0.95, 0.6, 0.2], "Camera": [0.35, 0.4, 0.55], "Lette
 
 
 # Shapes: signed distances in a 32x32 cell, negative inside.
-
-def rounded_box(x, y, cx, cy, hw, hh, r):
-    qx, qy = abs(x - cx) - hw + r, abs(y - cy) - hh + r
-    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
-
-
-def segment(x, y, ax, ay, bx, by):
-    px, py, dx, dy = x - ax, y - ay, bx - ax, by - ay
-    t = max(0.0, min(1.0, (px * dx + py * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - dx * t, py - dy * t)
-
-
-def polygon(x, y, points):
-    inside = False
-    best = 1e9
-    for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
-        best = min(best, segment(x, y, ax, ay, bx, by))
-        if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
-            inside = not inside
-    return -best if inside else best
-
 
 def disc(x, y, r=14, cx=16, cy=16):
     return math.hypot(x - cx, y - cy) - r
@@ -251,9 +230,10 @@ def buttons():
     ]
 
 
-def text_node(name, x, width, with_buttons):
+def text_node(name, x, width, with_buttons, centred=False):
     label = {"type": "Label", "text": "", "fontSize": 30, "color": INK, "overflow": "ResizeHeight",
-             "width": width, "height": 40, "pivot": [0.5, 1], "depth": 4}
+             **({"alignment": "Center"} if centred else {}), "width": width, "height": 40, "pivot": [0.5, 1],
+             "depth": 4}
     return node(name, (x, 60), components=[label], children=icon_nodes() + (buttons() if with_buttons else []))
 
 
@@ -282,7 +262,7 @@ def thought_template():
             node("BG", (0, 70), components=[sprite("THOUGHT", (300, 150), WHITE, 2)]),
             node("PUFF1", (-10, 0), components=[sprite("PUFF", (26, 26), WHITE, 2)]),
             node("PUFF2", (-22, -22), components=[sprite("PUFF", (14, 14), WHITE, 2)]),
-            dict(text_node("TXT_CENTER", 0, 240, False), position=[0, 100, 0]),
+            dict(text_node("TXT_CENTER", 0, 240, False, centred=True), position=[0, 100, 0]),
         ])}
 
 
