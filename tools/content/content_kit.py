@@ -60,3 +60,48 @@ def png(width, height, raw):
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+# Flat shapes as signed distances in pixels, negative inside.
+
+def rounded_box(x, y, cx, cy, hw, hh, r):
+    qx, qy = abs(x - cx) - hw + r, abs(y - cy) - hh + r
+    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
+
+
+def segment(x, y, ax, ay, bx, by):
+    px, py, dx, dy = x - ax, y - ay, bx - ax, by - ay
+    t = max(0.0, min(1.0, (px * dx + py * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - dx * t, py - dy * t)
+
+
+def polygon(x, y, points):
+    inside = False
+    best = 1e9
+    for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+        best = min(best, segment(x, y, ax, ay, bx, by))
+        if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+            inside = not inside
+    return -best if inside else best
+
+
+# Flat-shaded vertex-coloured triangles, for the generators' low-poly models.
+class MeshBuilder:
+    def __init__(self):
+        self.positions, self.normals, self.colors, self.indices = [], [], [], []
+
+    def triangle(self, a, b, c, color):
+        u = [b[i] - a[i] for i in range(3)]
+        v = [c[i] - a[i] for i in range(3)]
+        n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
+        ln = math.sqrt(sum(x * x for x in n)) or 1
+        # Clockwise seen from outside, as the engine's front faces are.
+        for p in (a, c, b):
+            self.positions += [round(x, 5) for x in p]
+            self.normals += [round(-x / ln, 4) for x in n]
+            self.colors += list(color)
+            self.indices.append(len(self.indices))
+
+    def quad(self, a, b, c, d, color):
+        self.triangle(a, b, c, color)
+        self.triangle(a, c, d, color)

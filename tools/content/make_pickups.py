@@ -20,7 +20,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from content_kit import Fail, key, png  # noqa: E402
+from content_kit import Fail, MeshBuilder as KitMeshBuilder, key, png  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 GIFT_TYPES = ["UNKNOWN", "SILVERCOINS", "GOLDCOINS", "GREENCOINS", "BANKNOTES", "TOKENS", "TOKENROLLS",
@@ -39,26 +39,7 @@ def write(path, document):
         out.write("\n")
 
 
-class MeshBuilder:
-    def __init__(self):
-        self.positions, self.normals, self.colors, self.indices = [], [], [], []
-
-    def triangle(self, a, b, c, color):
-        u = [b[i] - a[i] for i in range(3)]
-        v = [c[i] - a[i] for i in range(3)]
-        n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
-        ln = math.sqrt(sum(x * x for x in n)) or 1
-        # Clockwise seen from outside, as the engine's front faces are.
-        for p in (a, c, b):
-            self.positions += [round(x, 5) for x in p]
-            self.normals += [round(-x / ln, 4) for x in n]
-            self.colors += list(color)
-            self.indices.append(len(self.indices))
-
-    def quad(self, a, b, c, d, color):
-        self.triangle(a, b, c, color)
-        self.triangle(a, c, d, color)
-
+class MeshBuilder(KitMeshBuilder):
     def document(self, name):
         return {"name": name, "positions": self.positions, "normals": self.normals, "colors": self.colors,
                 "submeshes": [self.indices]}

@@ -12,7 +12,7 @@ import json
 import math
 import pathlib
 
-from content_kit import png
+from content_kit import png, polygon, rounded_box, segment
 
 CELL = 32
 NAMES = ["FRAME", "CHECK", "LOCK", "GEM"]
@@ -23,33 +23,12 @@ CLIPS = "clips/region/"
 INK = [0.16, 0.22, 0.36, 1]
 
 
-def rounded_box(x, y, cx, cy, hw, hh, r):
-    qx, qy = abs(x - cx) - hw + r, abs(y - cy) - hh + r
-    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
-
-
-def segment(x, y, ax, ay, bx, by):
-    px, py, dx, dy = x - ax, y - ay, bx - ax, by - ay
-    t = max(0.0, min(1.0, (px * dx + py * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - dx * t, py - dy * t)
-
-
 def frame(x, y):
     return rounded_box(x, y, 16, 16, 15, 15, 9)
 
 
 def check(x, y):
     return min(segment(x, y, 6, 17, 13, 24), segment(x, y, 13, 24, 26, 8)) - 3
-
-
-def polygon(x, y, points):
-    inside = False
-    best = 1e9
-    for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
-        best = min(best, segment(x, y, ax, ay, bx, by))
-        if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
-            inside = not inside
-    return -best if inside else best
 
 
 def lock(x, y):
@@ -79,8 +58,6 @@ def pixels():
                 row += bytes([255, 255, 255, round(alpha * 255)])
         rows.append(bytes(row))
     return b"".join(rows)
-
-
 
 
 def sprite(name, width, height, color, depth, sliced=False, **extra):

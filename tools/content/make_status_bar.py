@@ -15,7 +15,7 @@ import json
 import math
 import pathlib
 
-from content_kit import key, png
+from content_kit import key, png, polygon, rounded_box
 
 CELL = 32
 NAMES = ["FRAME", "BAR", "DISC", "COIN", "TOKEN", "STAR", "GEM", "TRUNK", "BAG", "CUP", "PLUS"]
@@ -31,27 +31,6 @@ OUT = [0, 260, 0]
 IN = [0, -85, 0]
 PIVOTS = ["PIVOT_MONEY", "PIVOT_TOKENS", "PIVOT_LEVELS", "PIVOT_STARS", "PIVOT_GEMS", "PIVOT_INVENTORY",
           "PIVOT_SHOP", "PIVOT_ACHIEVEMENTS"]
-
-
-def rounded_box(x, y, cx, cy, hw, hh, r):
-    qx, qy = abs(x - cx) - hw + r, abs(y - cy) - hh + r
-    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
-
-
-def segment(x, y, ax, ay, bx, by):
-    px, py, dx, dy = x - ax, y - ay, bx - ax, by - ay
-    t = max(0.0, min(1.0, (px * dx + py * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - dx * t, py - dy * t)
-
-
-def polygon(x, y, points):
-    inside = False
-    best = 1e9
-    for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
-        best = min(best, segment(x, y, ax, ay, bx, by))
-        if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
-            inside = not inside
-    return -best if inside else best
 
 
 def disc(x, y, r=14):
