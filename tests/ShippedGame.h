@@ -41,6 +41,8 @@
 #include "quiz/QuizComponents.h"
 #include "missions/DependencyNode.h"
 #include "missions/MissionComponents.h"
+#include "missions/Mission.h"
+#include "missions/MissionController.h"
 #include "missions/SuperMission.h"
 #include "services/AdController.h"
 #include "services/ServicesComponents.h"
@@ -137,6 +139,7 @@ inline void ResetGameStatics()
     game::WonderController::Reset();
     game::ItemController::Reset();
     game::DependencyNode::Reset();
+    game::MissionController::Reset();
     game::SuperMission::Reset();
     game::SpeechBubble::Reset();
     game::QuestionSheet::Reset();

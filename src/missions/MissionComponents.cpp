@@ -7,12 +7,15 @@
 
 #include "missions/DependencyNode.h"
 #include "missions/Mission.h"
+#include "missions/MissionController.h"
 #include "missions/Task.h"
 
 #include "world/WalkerHooks.h"
 
 #include "core/DependencyHooks.h"
 #include "core/Hook.h"
+#include "core/LanguageFlag.h"
+#include "core/Menu.h"
 
 #include <algorithm>
 
@@ -97,6 +100,8 @@ void RegisterMissionComponents()
     Hook<ItemTaskHooks>::Set(&itemTasks);
     Hook<WalkerHooks>::Set(&walkers);
     Hook<DependencyHooks>::Set(&graph);
+    Menu::SetSheetLoader(Menu::Sheet::Missions, [] { MissionController::LoadFromCSV(); });
+    LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::Missions, &MissionController::SetLanguage);
 }
 
 } // namespace game

@@ -9,6 +9,8 @@
 namespace game {
 
 class Mission;
+class Region;
+class SuperMission;
 
 // The registry of every mission, in reading order, and the dialogue texts scripts read.
 class MissionController {
@@ -23,6 +25,46 @@ public:
     // The text of the current language; the row's first text when the row is shorter; "" with an
     // error when the key has no row.
     static std::string GetTranslation(std::string_view key);
+
+    // The loading of the mission sheets, the translation sheet and the mission orders.
+    enum class Field : int {
+        NPC_NAME = 0, TYPE, MISSION_TITLE, LEVEL, REWARD, TIME, PICKUP_CITY, SUBTASKS,
+        ON_APPROACH, ON_ACCEPT, ON_DECLINE, ON_COMPLETE, ON_STATUS,
+    };
+    // The sheets in their reading order, each with the region its rows start in ("" for none).
+    struct SheetEntry {
+        std::string_view name;
+        std::string_view region;
+    };
+    static constexpr SheetEntry Sheets[] = {
+        {"data/missions_Tutorial", ""}, {"data/missions_NorthAmerica", "USA"}, {"data/missions_Canada", "Canada"},
+        {"data/missions_CentralAmerica", "Central America"}, {"data/missions_Caribbean", "Caribbean"},
+        {"data/missions_SouthAmerica", "Andes"}, {"data/missions_Europe", "Europe"},
+        {"data/missions_SouthEastAsia", "South East Asia"}, {"data/missions_SouthAsia", "South Asia"},
+        {"data/missions_EastAsia", "East Asia"}, {"data/missions_Russia", "Russia"},
+        {"data/missions_NorthAfrica", "North Africa"}, {"data/missions_EastAfrica", "East Africa"},
+        {"data/missions_WestAfrica", "West Africa"}, {"data/missions_MiddleEast", "Middle East"},
+        {"data/missions_SouthAfrica", "South Africa"}, {"data/missions_Antarctica", "Antarctica"},
+        {"data/missions_Australia", "Australia"}, {"data/missions_Arctic", "Arctic"},
+    };
+    static constexpr std::string_view TranslationSheet = "data/mission_translation";
+    static constexpr std::string_view MissionOrderSheet = "data/missionorder";
+    static constexpr std::string_view paramsTrim = " \n";
+
+    // The chain that mission rows join while reading; it carries over from one sheet to the next.
+    static inline SuperMission* currentSuperMission = nullptr;
+
+    // Every sheet, once: translations, the mission sheets, analysis, validation, language, orders.
+    static void LoadFromCSV();
+    // One mission sheet; a missing one is skipped silently.
+    static void LoadFromCSV(std::string_view name, Region* currentRegion);
+    static void LoadTranslationFile();
+    static void LoadMissionOrder(std::string_view file_name);
+    static void AnalyzeAllMissions();
+    static void ValidateMissions();
+    static void SetLanguage(std::string_view lan_id);
+    // The action parser hands over each answer of a question; the texts shown come from the table.
+    static void AddTranslationLine(std::string_view key, std::string_view line);
 
     static void Reset();
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -21,6 +22,15 @@ public:
     std::vector<Mission*> missions;
     // Cities that the chain's uncompleted missions use.
     OrderedSet<City*> involvedCities;
+
+    // The chain of exactly that title; null when none has it.
+    static SuperMission* FindSuperMission(std::string_view title)
+    {
+        for (const auto& chain : superMissions)
+            if (chain->title == title)
+                return chain.get();
+        return nullptr;
+    }
 
     static void Reset() { superMissions.clear(); }
 };

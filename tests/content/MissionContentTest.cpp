@@ -1,0 +1,183 @@
+#include "ShippedGame.h"
+#include "TestRuntime.h"
+
+#include "missions/Act.h"
+#include "missions/ActionSequence.h"
+#include "missions/DependencyNode.h"
+#include "missions/Mission.h"
+#include "missions/MissionController.h"
+#include "missions/SuperMission.h"
+#include "missions/Task.h"
+
+#include "characters/ItemController.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
+
+#include "world/CityController.h"
+#include "world/RegionController.h"
+#include "world/WonderController.h"
+
+#include "core/SheetReader.h"
+#include "core/Utils.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Resources.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using game::Act;
+using game::Mission;
+using game::MissionController;
+
+namespace {
+
+using Field = MissionController::Field;
+
+// The shipped game started to its title page, the log of the start kept.
+class MissionContent : public TestRuntime {
+protected:
+    MissionContent()
+    {
+        RegisterGameComponents();
+        EXPECT_TRUE(StartShippedGame(Runtime().Scenes()));
+        for (int frame = 0; frame < 600 && !game::Loader::isReady; ++frame)
+            Step();
+    }
+    ~MissionContent() override
+    {
+        runtime.reset();
+        ResetGameStatics();
+    }
+
+    static std::vector<const game::ActionSequence*> Scripts(const Mission& m)
+    {
+        return {m.actionsOnApproach.get(), m.actionsOnAccept.get(), m.actionsOnDecline.get(),
+            m.actionsOnComplete.get(), m.actionsOnClick.get()};
+    }
+
+    Log::Capture log;
+};
+
+bool IsCharacter(std::string_view name) { return game::NPCController::FindNPCInfoByName(name) != nullptr; }
+bool IsItem(std::string_view name) { return game::ItemController::FindItemTypeByName(name) != nullptr; }
+bool IsCity(std::string_view name) { return game::CityController::FindCityByName(name) != nullptr; }
+bool IsMission(std::string_view name) { return MissionController::FindMissionByTitle(name) != nullptr; }
+bool IsSouvenir(std::string_view name) { return game::WonderController::FindWonderByName(name) != nullptr; }
+
+// What a script's parameter names, by keyword: each name must exist.
+struct NamedParam {
+    Act::Type type;
+    size_t param;
+    bool (*exists)(std::string_view);
+};
+
+bool IsItemOrCharacter(std::string_view name) { return IsItem(name) || IsCharacter(name); }
+
+constexpr NamedParam NamedParams[] = {
+    {Act::Type::SPAWN_MISSION, 0, IsMission}, {Act::Type::START_MISSION, 0, IsMission},
+    {Act::Type::SPAWN_ITEM, 0, IsItem}, {Act::Type::SPAWN_ITEM, 1, IsCity},
+    {Act::Type::ADD_TO_INVENTORY, 0, IsItemOrCharacter}, {Act::Type::EQUIP_ITEM_FROM_Q, 0, IsItem},
+    {Act::Type::GIVE_ITEM_FROM_Q_TO, 0, IsItem}, {Act::Type::CREATE_CONNECTION, 0, IsCity},
+    {Act::Type::CREATE_CONNECTION, 1, IsCity}, {Act::Type::SHOW_CONNECTION, 0, IsCity},
+    {Act::Type::SHOW_CONNECTION, 1, IsCity}, {Act::Type::REMOVE_CHARACTER, 0, IsCharacter},
+    {Act::Type::PARTY, 0, IsCharacter}, {Act::Type::SPAWN_WONDER, 0, IsSouvenir},
+    {Act::Type::TURN_CHARACTER_TOWARD, 0, IsCharacter},
+};
+
+} // namespace
+
+// A missing sheet is skipped without a word, so a misspelt file would drop a whole region: all ship.
+TEST_F(MissionContent, EverySheetShipsAndLoadsWithoutAFinding)
+{
+    for (const auto& sheet : MissionController::Sheets)
+        EXPECT_TRUE(Resources::LoadBytes(sheet.name)) << sheet.name;
+    EXPECT_TRUE(Resources::LoadBytes(MissionController::TranslationSheet));
+    EXPECT_TRUE(Resources::LoadBytes(MissionController::MissionOrderSheet));
+    // Validations, line breaks, unknown names: every finding of the loading is a warning or an error.
+    EXPECT_EQ(ShippedErrors(log) + log.Count(LogLevel::Warning), 0);
+    for (const auto& line : log.Lines())
+        ADD_FAILURE() << line.text;
+}
+
+// The key row names every language the game ships, and each row has a text in each.
+TEST_F(MissionContent, EveryDialogueTextExistsInEveryLanguage)
+{
+    const auto keys = MissionController::translation.find("key");
+    ASSERT_NE(keys, MissionController::translation.end());
+    const std::vector<std::string>& languages = keys->second;
+    for (const game::Language& language : game::GameSettings::Instance()->languages)
+        EXPECT_NE(std::find(languages.begin(), languages.end(), language.lan), languages.end()) << language.lan;
+    for (const auto& [key, texts] : MissionController::translation) {
+        EXPECT_EQ(texts.size(), languages.size()) << key;
+        for (const std::string& text : texts)
+            EXPECT_FALSE(text.empty()) << key;
+    }
+    // Every text a script shows has its key.
+    Log::Capture lookups;
+    for (size_t language = 0; language < languages.size(); ++language) {
+        MissionController::SetLanguage(languages[language]);
+        for (const auto& mission : MissionController::missions)
+            for (const game::ActionSequence* script : Scripts(*mission))
+                if (script)
+                    for (const auto& action : script->actions)
+                        for (size_t p = 0; p < action->listParams.size(); ++p)
+                            script->GetActionParam(*action, p);
+    }
+    EXPECT_EQ(lookups.Count(LogLevel::Error), 0);
+    for (const auto& line : lookups.Lines())
+        ADD_FAILURE() << line.text;
+}
+
+// What the sheets name beyond what their loading checks: souvenirs of rewards, the names in scripts and
+// the tags that link the chains.
+TEST_F(MissionContent, EveryNameInTheSheetsAndScriptsExists)
+{
+    std::set<std::string> awarded;
+    for (const auto& mission : MissionController::missions)
+        if (!mission->tagReward.empty())
+            awarded.insert(mission->tagReward);
+    for (const auto& mission : MissionController::missions) {
+        EXPECT_NE(mission->npcInfo, nullptr) << mission->title;
+        for (const Mission::Prerequisite& p : mission->prerequisites)
+            if (!p.tag.empty()) {
+                EXPECT_TRUE(awarded.contains(p.tag)) << mission->title << " needs the tag '" << p.tag << "' nobody awards";
+            }
+        for (const auto& task : mission->tasks)
+            EXPECT_NE(task->type, game::Task::Type::IMPOSSIBLE) << mission->title;
+        for (const game::ActionSequence* script : Scripts(*mission))
+            if (script)
+                for (const auto& action : script->actions)
+                    for (const NamedParam& named : NamedParams)
+                        if (action->type == named.type && !action->listParams[named.param].empty()) {
+                            EXPECT_TRUE(named.exists(action->listParams[named.param]))
+                                << mission->title << ": " << Act::TypeName(action->type) << " names '"
+                                << action->listParams[named.param] << "'";
+                        }
+    }
+    for (const auto& sheet : MissionController::Sheets) {
+        auto bytes = Resources::LoadBytes(sheet.name);
+        ASSERT_TRUE(bytes) << sheet.name;
+        game::SheetReader reader(std::move(*bytes));
+        reader.ReadRow();
+        while (reader.ReadRowBeforeStopMarker(0))
+            for (const std::string& entry : game::Utils::Split(reader.Cell(size_t(Field::REWARD)), ','))
+                if (const size_t at = entry.find('='); at != std::string::npos && entry.find("Wonder") < at) {
+                    EXPECT_TRUE(IsSouvenir(game::Utils::Trim(entry.substr(at + 1)))) << sheet.name << ": " << entry;
+                }
+    }
+}
+
+// Until the story chains ship the graph cannot reach its end; then this check holds the content to it.
+TEST_F(MissionContent, TheProgressionGraphReachesTheEnd)
+{
+    if (game::SuperMission::superMissions.empty())
+        GTEST_SKIP() << "waits for the shipped story chains";
+    game::DependencyNode::Reset();
+    Log::Capture graph;
+    game::DependencyNode::ResetAllAcquisitions();
+    EXPECT_FALSE(graph.Contains(LogLevel::Error, "Game can not be completed"));
+}
