@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Handle.h"
+#include "engine/base/Math.h"
 #include "engine/platform/TextFileWriter.h"
 
 #include <cstdint>
@@ -9,6 +11,11 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+namespace engine {
+class Node;
+class SceneObject;
+}
 
 namespace game {
 
@@ -35,6 +42,8 @@ public:
     int32_t steps = Unreached;
     int32_t depth = NoDepth;
     bool tagged = false;
+    // The node's box in the developer viewer, or none.
+    engine::Handle<engine::SceneObject> node;
 
     static inline std::vector<std::unique_ptr<DependencyNode>> all_nodes;
     static inline DependencyNode* startNode = nullptr;
@@ -43,6 +52,15 @@ public:
     static inline int32_t nodeCount = 0;
     static inline bool logToFile = false;
     static inline bool logToMermaidFormat = false;
+    static inline bool visualize = false;
+    // The viewer's next free height per step column.
+    static inline std::vector<float> yposAtStep;
+    // Set by the viewer: where the boxes go, and the box every node's is a copy of.
+    static inline engine::Handle<engine::SceneObject> pivotRoot;
+    static inline engine::Handle<engine::SceneObject> pivotNodeOrig;
+    // The viewer's column width and row height.
+    static constexpr float dx = 300;
+    static constexpr float dy = 150;
     static inline std::unique_ptr<engine::TextFileWriter> textWriter;
     // Where the dumps go; empty is the process's working folder.
     static inline std::filesystem::path outputFolder;
@@ -71,14 +89,24 @@ public:
     static void SortAllDependenciesByComplexity();
     static void AddDependenciesFromActionSequence(DependencyNode& dn, const ActionSequence* seq);
 
+    // Draws the lines between the viewer's boxes, from each node to the dependencies one level above it.
+    static void DrawLinesRecursive();
+
     void StartDependencyWalk();
-    // Writes "dependency.txt", or "mermaid_graph.txt", while walking from this node.
-    void StartDependencyOutput(bool log_to_file, bool use_mermaid_format);
+    // While walking from this node: boxes in the viewer when visualize, and "dependency.txt" or
+    // "mermaid_graph.txt" when log_to_file.
+    void StartDependencyOutput(bool visualize, bool log_to_file, bool use_mermaid_format);
     void UpdateDependencyDepths(int32_t newDepth);
     void WalkDependency(int32_t step);
     bool AreDependenciesAcquired(int32_t& best_steps) const;
     void SortDependenciesByDepth();
     void FindProvidesRecursive(std::vector<DependencyNode*>& provisions, int32_t step);
+    // A copy of the viewer's box template under its root, at position, named and labelled by the node,
+    // with the kind's picture; none without a template. The step is the walk's column, which the box
+    // does not show.
+    engine::SceneObject* CreateUINode(engine::Vec3 position, int32_t step);
+
+    static bool IsTypeVisualized(Type type);
 
     static void Reset();
 

@@ -5,6 +5,7 @@
 #include "characters/MissionMarkupHooks.h"
 #include "characters/NPC.h"
 
+#include "missions/DependencyGraph.h"
 #include "missions/DependencyNode.h"
 #include "missions/Mission.h"
 #include "missions/Task.h"
@@ -13,6 +14,8 @@
 
 #include "core/DependencyHooks.h"
 #include "core/Hook.h"
+
+#include "engine/scene/ComponentRegistry.h"
 
 #include <algorithm>
 
@@ -93,6 +96,7 @@ ProgressionGraph graph;
 
 void RegisterMissionComponents()
 {
+    engine::ComponentRegistry::Register<DependencyGraph>("DependencyGraph");
     Hook<MissionMarkupHooks>::Set(&markup);
     Hook<ItemTaskHooks>::Set(&itemTasks);
     Hook<WalkerHooks>::Set(&walkers);

@@ -194,7 +194,7 @@ TEST_F(DependencyNodeTest, ThePlainDumpListsTheWalkByStepThenWhatCannotBeHad)
     Build({{"A", Type::MISSION}, {"Map", Type::ITEM}, {"Asia", Type::REGION}, {"pirate", Type::TAG}},
         {{"A", "Start"}, {"Map", "A"}, {"Asia", "Map"}, {"Asia", "pirate"}});
     Evaluate();
-    DependencyNode::startNode->StartDependencyOutput(true, false);
+    DependencyNode::startNode->StartDependencyOutput(false, true, false);
     EXPECT_EQ(Read("dependency.txt"), "File created on 2026-03-14 09:30:00\n"
                                       "Start\n"
                                       "   A\n"
@@ -210,7 +210,7 @@ TEST_F(DependencyNodeTest, TheMermaidDumpWritesAnEdgePerProvidedNodeOfTheWalk)
 {
     Build({{"A", Type::MISSION}, {"Map", Type::ITEM}, {"Coat", Type::ITEM}, {"Asia", Type::REGION}},
         {{"A", "Start"}, {"Map", "A"}, {"Coat", "A"}, {"Asia", "Coat"}});
-    DependencyNode::startNode->StartDependencyOutput(true, true);
+    DependencyNode::startNode->StartDependencyOutput(false, true, true);
     EXPECT_EQ(Read("mermaid_graph.txt"), "graph TD\n"
                                          "Node0 --> Node1(A)\n"
                                          "Node1 --> Node2(Map)\n"
