@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <unordered_set>
 
 namespace game {
@@ -617,9 +618,145 @@ void DependencyNode::LogMermaid()
         Write(ID + " --> " + p->ID + "(" + p->name + ")\n");
 }
 
+void DependencyNode::Provides(DependencyNode* dn)
+{
+    if (dn)
+        dn->DependsOn(this);
+}
+
+void DependencyNode::SetAcquired() { acquired = true; }
+
+bool DependencyNode::IsAcquired() const
+{
+    if (acquired)
+        return true;
+    return !IsTypeVisualized(type) && std::ranges::any_of(depends_on, &DependencyNode::acquired);
+}
+
 bool DependencyNode::IsTypeVisualized(Type kind)
 {
     return kind != Type::ITEM && kind != Type::CHARACTER && kind != Type::WONDER_PIECE;
+}
+
+DependencyNode* DependencyNode::FindDependencyOfType(Type kind) const
+{
+    const auto found = std::ranges::find(depends_on, kind, &DependencyNode::type);
+    return found == depends_on.end() ? nullptr : *found;
+}
+
+DependencyNode* DependencyNode::FindRecursiveDependencyOfType(Type kind)
+{
+    std::unordered_set<const DependencyNode*> visited;
+    for (const DependencyNode* n = this; n && visited.insert(n).second;
+         n = n->depends_on.empty() ? nullptr : n->depends_on.front())
+        if (DependencyNode* found = n->FindDependencyOfType(kind))
+            return found;
+    return nullptr;
+}
+
+void DependencyNode::AddImplicitDependencies()
+{
+    tagged = true;
+    for (DependencyNode* p : provides) {
+        if (p->tagged)
+            continue;
+        p->depends_on_implicit = {p->depends_on.begin(), p->depends_on.end()};
+        for (const DependencyNode* d : p->depends_on)
+            p->depends_on_implicit.insert(d->depends_on_implicit.begin(), d->depends_on_implicit.end());
+    }
+    for (DependencyNode* p : provides)
+        if (!p->tagged)
+            p->AddImplicitDependencies();
+}
+
+void DependencyNode::AddRecursiveImplicitDependencies()
+{
+    for (const DependencyNode* d : depends_on)
+        depends_on_implicit.insert(d->depends_on_implicit.begin(), d->depends_on_implicit.end());
+}
+
+void DependencyNode::RemoveDependency(DependencyNode* d)
+{
+    std::erase(depends_on, d);
+    std::erase(d->provides, this);
+}
+
+int32_t DependencyNode::RemoveUnlicitedShortcuts()
+{
+    // A dependency that another one implies, or none.
+    const auto findShortcut = [](const DependencyNode& n) -> DependencyNode* {
+        for (DependencyNode* d : n.depends_on)
+            for (const DependencyNode* other : n.depends_on)
+                if (other != d && other->depends_on_implicit.contains(d))
+                    return d;
+        return nullptr;
+    };
+    int32_t removed = 0;
+    for (const auto& n : all_nodes) {
+        if (n->type != Type::MISSION)
+            continue;
+        while (n->depends_on.size() >= 2) {
+            DependencyNode* shortcut = findShortcut(*n);
+            if (!shortcut)
+                break;
+            n->RemoveDependency(shortcut);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void DependencyNode::RemoveUnimportantNodeTypes()
+{
+    for (const auto& n : all_nodes) {
+        if (IsTypeVisualized(n->type) || std::ranges::find(n->provides, Type::REGION, &DependencyNode::type) != n->provides.end())
+            continue;
+        for (DependencyNode* p : n->provides) {
+            std::erase(p->depends_on, n.get());
+            // Bridged past the cut node; a node never comes to depend on itself.
+            for (DependencyNode* d : n->depends_on)
+                if (d != p)
+                    p->DependsOn(d);
+        }
+        n->provides.clear();
+    }
+}
+
+void DependencyNode::FindDepenciesRecursive(std::vector<DependencyNode*>& depencies, int32_t step)
+{
+    if (tagged)
+        return;
+    tagged = true;
+    steps = step;
+    depencies.push_back(this);
+    const bool firstOnly = type == Type::ITEM || type == Type::CHARACTER;
+    for (DependencyNode* d : depends_on) {
+        d->FindDepenciesRecursive(depencies, step + 1);
+        if (firstOnly)
+            break;
+    }
+}
+
+// Breadth first, each node once: the fewest edges, and an end on the content's cycles.
+int32_t DependencyNode::FindDependencyStepsTo(const DependencyNode* d, int32_t start) const
+{
+    std::unordered_set<const DependencyNode*> visited {this};
+    std::deque<std::pair<const DependencyNode*, int32_t>> queue {{this, start}};
+    while (!queue.empty()) {
+        const auto [n, at] = queue.front();
+        queue.pop_front();
+        if (n == d)
+            return at;
+        for (const DependencyNode* next : n->depends_on)
+            if (visited.insert(next).second)
+                queue.emplace_back(next, at + 1);
+    }
+    return NoDepth;
+}
+
+engine::SceneObject* DependencyNode::CreateDependencyTree(engine::Node* parent)
+{
+    return &engine::SceneObject::Create("DependencyTree", parent);
 }
 
 void DependencyNode::Reset()

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,8 @@ public:
 
     // Ordered by insertion, no duplicates; provides holds the reverse edges.
     std::vector<DependencyNode*> depends_on;
+    // The transitive dependencies; only the pruning helpers fill it.
+    std::unordered_set<DependencyNode*> depends_on_implicit;
     std::vector<DependencyNode*> provides;
     Type type;
     std::string name;
@@ -77,6 +80,7 @@ public:
     void DependsOn(DependencyNode* dn);
     // Makes the node of that kind and name depend on this one; logs when there is none.
     void Provides(Type type, std::string_view name);
+    void Provides(DependencyNode* dn);
     // END, REGION, MISSION and WONDER need every dependency (BEGIN has none); the others any one.
     bool DoesRequireAllDependencies() const;
 
@@ -106,7 +110,24 @@ public:
     // does not show.
     engine::SceneObject* CreateUINode(engine::Vec3 position, int32_t step);
 
+    // Developer helpers for pruning and querying the graph; the game itself never calls them.
+    void SetAcquired();
+    // For any-of kinds that are not shown in the viewer, any acquired dependency counts.
+    bool IsAcquired() const;
     static bool IsTypeVisualized(Type type);
+    DependencyNode* FindDependencyOfType(Type kind) const;
+    // Follows the first dependency until one of that kind is a direct dependency; stops on a cycle.
+    DependencyNode* FindRecursiveDependencyOfType(Type kind);
+    void AddImplicitDependencies();
+    void AddRecursiveImplicitDependencies();
+    // Drops each chain's dependencies that another of its dependencies already implies; how many.
+    static int32_t RemoveUnlicitedShortcuts();
+    // Cuts out the items, characters and souvenir pieces that lead to no region.
+    static void RemoveUnimportantNodeTypes();
+    void FindDepenciesRecursive(std::vector<DependencyNode*>& depencies, int32_t step);
+    // steps plus the fewest dependency edges from here to d; NoDepth when none leads there.
+    int32_t FindDependencyStepsTo(const DependencyNode* d, int32_t steps) const;
+    static engine::SceneObject* CreateDependencyTree(engine::Node* parent);
 
     static void Reset();
 
@@ -117,6 +138,8 @@ private:
     // Every node unacquired and unreached, the dump's writer kept.
     static void ClearWalk();
     static void Write(std::string_view text);
+    // Takes d out of this node's dependencies and this node out of d's provides.
+    void RemoveDependency(DependencyNode* d);
     void Log(std::string_view txt, int indent);
     void LogMermaid();
 };
