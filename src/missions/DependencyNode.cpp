@@ -1,10 +1,12 @@
 #include "missions/DependencyNode.h"
 
 #include "missions/ActionSequence.h"
+#include "missions/DependencyGraph.h"
 #include "missions/Mission.h"
 #include "missions/SuperMission.h"
 #include "missions/Task.h"
 
+#include "characters/Emoticon.h"
 #include "characters/ItemController.h"
 #include "characters/ItemType.h"
 #include "characters/NPCController.h"
@@ -21,10 +23,15 @@
 #include "engine/base/Log.h"
 #include "engine/base/WallClock.h"
 #include "engine/platform/TextFileWriter.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiTexture.h"
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <unordered_set>
 
 namespace game {
@@ -191,6 +198,51 @@ void ReportUnreached(const DependencyNode& end)
     }
 }
 
+const SuperMission* FindChain(std::string_view title)
+{
+    for (const auto& chain : SuperMission::superMissions)
+        if (chain && chain->title == title)
+            return chain.get();
+    return nullptr;
+}
+
+std::shared_ptr<engine::Texture> ItemIcon(std::string_view name)
+{
+    const ItemType* type = ItemController::FindItemTypeByName(name);
+    return type ? Emoticon::LoadItemIcon(type->relative_path, type->file_name) : nullptr;
+}
+
+std::shared_ptr<engine::Texture> CharacterIcon(const NPCInfo* info)
+{
+    return info ? Emoticon::LoadNPCIcon(*info) : nullptr;
+}
+
+// The viewer's picture of a node: its region, tag, character, chain's character, souvenir or item.
+std::shared_ptr<engine::Texture> Picture(const DependencyNode& n)
+{
+    switch (n.type) {
+    case Type::REGION:
+        return engine::Texture::Load("texTravelIcon");
+    case Type::TAG:
+        return engine::Texture::Load("texTagIcon");
+    case Type::CHARACTER:
+        return CharacterIcon(NPCController::FindNPCInfoByName(n.name));
+    case Type::MISSION: {
+        const SuperMission* chain = FindChain(n.name);
+        return chain && chain->startMission ? CharacterIcon(chain->startMission->npcInfo) : nullptr;
+    }
+    case Type::WONDER: {
+        const WonderInfo* info = WonderController::FindWonderByName(n.name);
+        return info ? Emoticon::LoadWonderIcon(*info) : nullptr;
+    }
+    case Type::ITEM:
+    case Type::WONDER_PIECE:
+        return ItemIcon(n.name);
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 DependencyNode::DependencyNode(Type type, std::string name)
@@ -243,8 +295,8 @@ void DependencyNode::DependsOn(DependencyNode* dn)
 
 void DependencyNode::Provides(Type kind, std::string_view provided)
 {
-    if (DependencyNode* node = FindNode(kind, provided))
-        node->DependsOn(this);
+    if (DependencyNode* found = FindNode(kind, provided))
+        found->DependsOn(this);
     else
         engine::Log::Error("Could not find dependency node '" + std::string(provided) + "'");
 }
@@ -410,18 +462,28 @@ void DependencyNode::ClearWalk()
 void DependencyNode::StartDependencyWalk()
 {
     ClearWalk();
+    yposAtStep.clear();
     WalkDependency(0);
 }
 
 void DependencyNode::WalkDependency(int32_t step)
 {
+    if (yposAtStep.size() <= size_t(step))
+        yposAtStep.resize(size_t(step) + 1, 0.0f);
     steps = step;
     acquired = true;
+    node = nullptr;
     if (logToFile) {
         if (logToMermaidFormat)
             LogMermaid();
         else
             Log(name, step);
+    }
+    // Items, characters and pieces that lead nowhere would only crowd the viewer.
+    if (visualize && !(!IsTypeVisualized(type) && provides.empty())) {
+        float& y = yposAtStep[size_t(step)];
+        node = CreateUINode({dx * float(step), y, 0}, step);
+        y -= dy;
     }
     for (DependencyNode* p : provides) {
         int32_t best_steps = 0;
@@ -455,22 +517,72 @@ bool DependencyNode::AreDependenciesAcquired(int32_t& best_steps) const
     return any;
 }
 
-void DependencyNode::StartDependencyOutput(bool log_to_file, bool use_mermaid_format)
+void DependencyNode::StartDependencyOutput(bool visualize_graph, bool log_to_file, bool use_mermaid_format)
 {
+    visualize = visualize_graph;
     logToFile = log_to_file;
     logToMermaidFormat = use_mermaid_format;
     ClearWalk();
+    yposAtStep.clear();
     WalkDependency(0);
+    if (visualize)
+        DrawLinesRecursive();
     if (log_to_file && !use_mermaid_format) {
         Write("\n\nUnobtainables:\n");
-        for (const auto& node : all_nodes)
-            if (!node->acquired)
-                node->Log(node->name, 1);
+        // One more column, right of the walk's, for what cannot be had.
+        const auto column = int32_t(yposAtStep.size());
+        yposAtStep.push_back(0);
+        for (const auto& n : all_nodes)
+            if (!n->acquired) {
+                n->Log(n->name, 1);
+                n->node = n->CreateUINode({dx * float(column), yposAtStep.back(), 0}, column);
+                yposAtStep.back() -= dy;
+            }
     }
     if (log_to_file && textWriter)
         textWriter->Close();
     textWriter.reset();
+    // The switches hold for this output only: a later walk writes and draws nothing.
+    visualize = false;
     logToFile = false;
+}
+
+engine::SceneObject* DependencyNode::CreateUINode(engine::Vec3 position, int32_t /*step*/)
+{
+    const engine::SceneObject* box = pivotNodeOrig.Get();
+    if (!box)
+        return nullptr;
+    engine::SceneObject* root = pivotRoot.Get();
+    engine::SceneObject* copy = engine::Resources::Instantiate(*box, root ? &root->GetNode() : nullptr);
+    if (!copy)
+        return nullptr;
+    copy->SetActive(true);
+    copy->GetNode().SetLocalPosition(position);
+    copy->SetName(name);
+    if (auto* label = copy->GetComponentInChildren<engine::Label>(true))
+        label->SetText(name);
+    if (auto* picture = copy->GetComponentInChildren<engine::UiTexture>(true))
+        picture->SetTexture(Picture(*this));
+    return copy;
+}
+
+void DependencyNode::DrawLinesRecursive()
+{
+    const DependencyGraph* viewer = DependencyGraph::instance;
+    if (!viewer)
+        return;
+    for (const auto& n : all_nodes) {
+        const engine::SceneObject* box = n->node.Get();
+        if (!box)
+            continue;
+        for (const DependencyNode* d : n->depends_on) {
+            const engine::SceneObject* other = d->node.Get();
+            // A souvenir lies two levels below its pieces' chains: its pieces are usually not drawn.
+            if (other &&
+                (n->depth == d->depth + 1 || (n->type == Type::WONDER && n->depth == d->depth + 2)))
+                viewer->DrawLine(box->GetNode().LocalPosition(), other->GetNode().LocalPosition(), 1);
+        }
+    }
 }
 
 // The file is made on the first write, named and headed by the current format.
@@ -506,6 +618,147 @@ void DependencyNode::LogMermaid()
         Write(ID + " --> " + p->ID + "(" + p->name + ")\n");
 }
 
+void DependencyNode::Provides(DependencyNode* dn)
+{
+    if (dn)
+        dn->DependsOn(this);
+}
+
+void DependencyNode::SetAcquired() { acquired = true; }
+
+bool DependencyNode::IsAcquired() const
+{
+    if (acquired)
+        return true;
+    return !IsTypeVisualized(type) && std::ranges::any_of(depends_on, &DependencyNode::acquired);
+}
+
+bool DependencyNode::IsTypeVisualized(Type kind)
+{
+    return kind != Type::ITEM && kind != Type::CHARACTER && kind != Type::WONDER_PIECE;
+}
+
+DependencyNode* DependencyNode::FindDependencyOfType(Type kind) const
+{
+    const auto found = std::ranges::find(depends_on, kind, &DependencyNode::type);
+    return found == depends_on.end() ? nullptr : *found;
+}
+
+DependencyNode* DependencyNode::FindRecursiveDependencyOfType(Type kind)
+{
+    std::unordered_set<const DependencyNode*> visited;
+    for (const DependencyNode* n = this; n && visited.insert(n).second;
+         n = n->depends_on.empty() ? nullptr : n->depends_on.front())
+        if (DependencyNode* found = n->FindDependencyOfType(kind))
+            return found;
+    return nullptr;
+}
+
+void DependencyNode::AddImplicitDependencies()
+{
+    tagged = true;
+    for (DependencyNode* p : provides) {
+        if (p->tagged)
+            continue;
+        p->depends_on_implicit = {p->depends_on.begin(), p->depends_on.end()};
+        for (const DependencyNode* d : p->depends_on)
+            p->depends_on_implicit.insert(d->depends_on_implicit.begin(), d->depends_on_implicit.end());
+    }
+    for (DependencyNode* p : provides)
+        if (!p->tagged)
+            p->AddImplicitDependencies();
+}
+
+void DependencyNode::AddRecursiveImplicitDependencies()
+{
+    for (const DependencyNode* d : depends_on)
+        depends_on_implicit.insert(d->depends_on_implicit.begin(), d->depends_on_implicit.end());
+}
+
+void DependencyNode::RemoveDependency(DependencyNode* d)
+{
+    std::erase(depends_on, d);
+    std::erase(d->provides, this);
+}
+
+int32_t DependencyNode::RemoveUnlicitedShortcuts()
+{
+    // A dependency that another one implies, or none.
+    const auto findShortcut = [](const DependencyNode& n) -> DependencyNode* {
+        for (DependencyNode* d : n.depends_on)
+            for (const DependencyNode* other : n.depends_on)
+                if (other != d && other->depends_on_implicit.contains(d))
+                    return d;
+        return nullptr;
+    };
+    int32_t removed = 0;
+    for (const auto& n : all_nodes) {
+        if (n->type != Type::MISSION)
+            continue;
+        while (n->depends_on.size() >= 2) {
+            DependencyNode* shortcut = findShortcut(*n);
+            if (!shortcut)
+                break;
+            n->RemoveDependency(shortcut);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void DependencyNode::RemoveUnimportantNodeTypes()
+{
+    for (const auto& n : all_nodes) {
+        if (IsTypeVisualized(n->type) || std::ranges::find(n->provides, Type::REGION, &DependencyNode::type) != n->provides.end())
+            continue;
+        for (DependencyNode* p : n->provides) {
+            std::erase(p->depends_on, n.get());
+            // Bridged past the cut node; a node never comes to depend on itself.
+            for (DependencyNode* d : n->depends_on)
+                if (d != p)
+                    p->DependsOn(d);
+        }
+        n->provides.clear();
+    }
+}
+
+void DependencyNode::FindDepenciesRecursive(std::vector<DependencyNode*>& depencies, int32_t step)
+{
+    if (tagged)
+        return;
+    tagged = true;
+    steps = step;
+    depencies.push_back(this);
+    const bool firstOnly = type == Type::ITEM || type == Type::CHARACTER;
+    for (DependencyNode* d : depends_on) {
+        d->FindDepenciesRecursive(depencies, step + 1);
+        if (firstOnly)
+            break;
+    }
+}
+
+// Breadth first, each node once: the fewest edges, and an end on the content's cycles.
+int32_t DependencyNode::FindDependencyStepsTo(const DependencyNode* d, int32_t start) const
+{
+    std::unordered_set<const DependencyNode*> visited {this};
+    std::deque<std::pair<const DependencyNode*, int32_t>> queue {{this, start}};
+    while (!queue.empty()) {
+        const auto [n, at] = queue.front();
+        queue.pop_front();
+        if (n == d)
+            return at;
+        for (const DependencyNode* next : n->depends_on)
+            if (visited.insert(next).second)
+                queue.emplace_back(next, at + 1);
+    }
+    return NoDepth;
+}
+
+engine::SceneObject* DependencyNode::CreateDependencyTree(engine::Node* parent)
+{
+    return &engine::SceneObject::Create("DependencyTree", parent);
+}
+
 void DependencyNode::Reset()
 {
     all_nodes.clear();
@@ -515,6 +768,10 @@ void DependencyNode::Reset()
     nodeCount = 0;
     logToFile = false;
     logToMermaidFormat = false;
+    visualize = false;
+    yposAtStep.clear();
+    pivotRoot = nullptr;
+    pivotNodeOrig = nullptr;
     textWriter.reset();
     outputFolder.clear();
 }

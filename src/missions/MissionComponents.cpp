@@ -5,6 +5,7 @@
 #include "characters/MissionMarkupHooks.h"
 #include "characters/NPC.h"
 
+#include "missions/DependencyGraph.h"
 #include "missions/DependencyNode.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
@@ -16,6 +17,8 @@
 #include "core/Hook.h"
 #include "core/LanguageFlag.h"
 #include "core/Menu.h"
+
+#include "engine/scene/ComponentRegistry.h"
 
 #include <algorithm>
 
@@ -96,6 +99,7 @@ ProgressionGraph graph;
 
 void RegisterMissionComponents()
 {
+    engine::ComponentRegistry::Register<DependencyGraph>("DependencyGraph");
     Hook<MissionMarkupHooks>::Set(&markup);
     Hook<ItemTaskHooks>::Set(&itemTasks);
     Hook<WalkerHooks>::Set(&walkers);

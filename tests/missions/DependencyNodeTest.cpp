@@ -194,7 +194,7 @@ TEST_F(DependencyNodeTest, ThePlainDumpListsTheWalkByStepThenWhatCannotBeHad)
     Build({{"A", Type::MISSION}, {"Map", Type::ITEM}, {"Asia", Type::REGION}, {"pirate", Type::TAG}},
         {{"A", "Start"}, {"Map", "A"}, {"Asia", "Map"}, {"Asia", "pirate"}});
     Evaluate();
-    DependencyNode::startNode->StartDependencyOutput(true, false);
+    DependencyNode::startNode->StartDependencyOutput(false, true, false);
     EXPECT_EQ(Read("dependency.txt"), "File created on 2026-03-14 09:30:00\n"
                                       "Start\n"
                                       "   A\n"
@@ -210,13 +210,114 @@ TEST_F(DependencyNodeTest, TheMermaidDumpWritesAnEdgePerProvidedNodeOfTheWalk)
 {
     Build({{"A", Type::MISSION}, {"Map", Type::ITEM}, {"Coat", Type::ITEM}, {"Asia", Type::REGION}},
         {{"A", "Start"}, {"Map", "A"}, {"Coat", "A"}, {"Asia", "Coat"}});
-    DependencyNode::startNode->StartDependencyOutput(true, true);
+    DependencyNode::startNode->StartDependencyOutput(false, true, true);
     EXPECT_EQ(Read("mermaid_graph.txt"), "graph TD\n"
                                          "Node0 --> Node1(A)\n"
                                          "Node1 --> Node2(Map)\n"
                                          "Node1 --> Node3(Coat)\n"
                                          "Node3 --> Node4(Asia)\n");
     EXPECT_FALSE(engine::FileSystem::Exists(engine::FileSystem::DataFolder() / "dependency.txt"));
+}
+
+TEST_F(DependencyNodeTest, SearchesAlongTheDependenciesEndOnACycle)
+{
+    // Map and Chain B depend on each other; Map's first dependency is B.
+    Build({{"A", Type::MISSION}, {"B", Type::MISSION}, {"Map", Type::ITEM}, {"Asia", Type::REGION},
+              {"Boot", Type::ITEM}},
+        {{"A", "Start"}, {"Map", "B"}, {"Map", "A"}, {"B", "Map"}, {"Asia", "Map"}});
+    DependencyNode& asia = Named("Asia");
+    DependencyNode& map = Named("Map");
+
+    EXPECT_EQ(asia.FindDependencyOfType(Type::ITEM), &map);
+    EXPECT_EQ(asia.FindDependencyOfType(Type::MISSION), nullptr);
+    EXPECT_EQ(asia.FindRecursiveDependencyOfType(Type::MISSION), &Named("B")) << "Map's first chain";
+    EXPECT_EQ(map.FindRecursiveDependencyOfType(Type::BEGIN), nullptr) << "only the first dependency, round the cycle";
+
+    EXPECT_EQ(asia.FindDependencyStepsTo(&asia, 5), 5);
+    EXPECT_EQ(asia.FindDependencyStepsTo(&Named("Start"), 5), 8) << "Asia, Map, A, Start";
+    EXPECT_EQ(map.FindDependencyStepsTo(&Named("Start"), 0), 2);
+    EXPECT_EQ(asia.FindDependencyStepsTo(&Named("Boot"), 0), DependencyNode::NoDepth);
+}
+
+TEST_F(DependencyNodeTest, AcquiredMarksAndTheViewersKinds)
+{
+    Build({{"A", Type::MISSION}, {"Map", Type::ITEM}, {"Ann", Type::CHARACTER}, {"P1", Type::WONDER_PIECE},
+              {"pirate", Type::TAG}, {"Asia", Type::REGION}},
+        {});
+    DependencyNode& a = Named("A");
+    for (const char* name : {"Map", "Ann", "P1", "pirate", "Asia"})
+        a.Provides(&Named(name));
+    a.Provides(nullptr);
+    EXPECT_EQ(Names(a.provides), (std::vector<std::string> {"Map", "Ann", "P1", "pirate", "Asia"}));
+    a.SetAcquired();
+    EXPECT_TRUE(a.acquired);
+
+    const std::pair<const char*, bool> cases[] = {
+        {"Map", true}, {"Ann", true}, {"P1", true}, {"pirate", false}, {"Asia", false}};
+    for (const auto& [name, acquired] : cases) {
+        EXPECT_EQ(Named(name).IsAcquired(), acquired) << name;
+        EXPECT_EQ(DependencyNode::IsTypeVisualized(Named(name).type), !acquired) << name;
+    }
+    EXPECT_TRUE(DependencyNode::IsTypeVisualized(Type::BEGIN));
+}
+
+TEST_F(DependencyNodeTest, ImpliedDependenciesPruneAChainsShortcuts)
+{
+    // B needs USA, Map, A and Start directly, but Map already implies all three; Coat, an item, keeps its own.
+    Build({{"USA", Type::REGION}, {"A", Type::MISSION}, {"Map", Type::ITEM}, {"B", Type::MISSION},
+              {"Coat", Type::ITEM}},
+        {{"USA", "Start"}, {"A", "USA"}, {"Map", "A"}, {"B", "USA"}, {"B", "Map"}, {"B", "A"}, {"B", "Start"},
+            {"Coat", "USA"}, {"Coat", "Map"}});
+    DependencyNode::ResetAll(true, false, false);
+    DependencyNode::startNode->AddImplicitDependencies();
+    const auto implied = [](std::string_view name) {
+        const auto& set = Named(name).depends_on_implicit;
+        std::vector<std::string> names;
+        for (const char* n : {"Start", "USA", "A", "Map", "B", "Coat"})
+            if (set.contains(&Named(n)))
+                names.emplace_back(n);
+        return names;
+    };
+    EXPECT_EQ(implied("Map"), (std::vector<std::string> {"Start", "USA", "A"}));
+    EXPECT_EQ(implied("B"), (std::vector<std::string> {"Start", "USA", "A", "Map"}));
+
+    EXPECT_EQ(DependencyNode::RemoveUnlicitedShortcuts(), 3);
+    EXPECT_EQ(Names(Named("B").depends_on), (std::vector<std::string> {"Map"}));
+    EXPECT_EQ(Names(Named("USA").provides), (std::vector<std::string> {"A", "Coat"}));
+    EXPECT_EQ(Names(Named("Start").provides), (std::vector<std::string> {"USA"}));
+    EXPECT_EQ(Names(Named("Coat").depends_on), (std::vector<std::string> {"USA", "Map"}));
+
+    DependencyNode& late = *DependencyNode::Create(Type::MISSION, "Late");
+    late.DependsOn(&Named("Map"));
+    late.AddRecursiveImplicitDependencies();
+    EXPECT_EQ(implied("Late"), (std::vector<std::string> {"Start", "USA", "A"})) << "the sets, not the dependency";
+}
+
+TEST_F(DependencyNodeTest, ItemsThatLeadToNoRegionAreCutOutAndBridged)
+{
+    // Map leads to chain B only; Key opens Asia; Coat and chain C need each other.
+    Build({{"A", Type::MISSION}, {"Map", Type::ITEM}, {"B", Type::MISSION}, {"Key", Type::ITEM},
+              {"Asia", Type::REGION}, {"Coat", Type::ITEM}, {"C", Type::MISSION}},
+        {{"A", "Start"}, {"Map", "A"}, {"B", "Map"}, {"Key", "B"}, {"Asia", "Key"}, {"Coat", "A"}, {"Coat", "C"},
+            {"C", "Coat"}});
+    DependencyNode::RemoveUnimportantNodeTypes();
+    EXPECT_EQ(Names(Named("B").depends_on), (std::vector<std::string> {"A"}));
+    EXPECT_TRUE(Named("Map").provides.empty());
+    EXPECT_EQ(Names(Named("A").provides), (std::vector<std::string> {"Map", "Coat", "B", "C"}));
+    EXPECT_EQ(Names(Named("Asia").depends_on), (std::vector<std::string> {"Key"})) << "Key opens a region";
+    EXPECT_EQ(Names(Named("C").depends_on), (std::vector<std::string> {"A"})) << "never its own dependency";
+}
+
+TEST_F(DependencyNodeTest, TheDependencySearchTagsEachNodeOnceAndItemsFollowTheirFirst)
+{
+    Build({{"A", Type::MISSION}, {"B", Type::MISSION}, {"Map", Type::ITEM}, {"Asia", Type::REGION}},
+        {{"A", "Start"}, {"B", "Start"}, {"Map", "A"}, {"Map", "B"}, {"Asia", "Map"}, {"Asia", "Start"},
+            {"A", "Asia"}});
+    std::vector<DependencyNode*> found;
+    Named("Asia").FindDepenciesRecursive(found, 0);
+    EXPECT_EQ(Names(found), (std::vector<std::string> {"Asia", "Map", "A", "Start"}));
+    EXPECT_EQ(Named("Start").steps, 3);
+    EXPECT_FALSE(Named("B").tagged);
 }
 
 } // namespace

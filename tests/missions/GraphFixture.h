@@ -4,6 +4,7 @@
 
 #include "missions/Act.h"
 #include "missions/ActionSequence.h"
+#include "missions/DependencyGraph.h"
 #include "missions/DependencyNode.h"
 #include "missions/Mission.h"
 #include "missions/MissionComponents.h"
@@ -27,6 +28,8 @@
 #include "core/CoreHooks.h"
 
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiTexture.h"
 
 #include <memory>
 #include <string>
@@ -146,6 +149,25 @@ protected:
             act.listParams = {param, "", ""};
         }
         return seq;
+    }
+
+    // A viewer with its roots, a hidden box template of a label and a picture, and a hidden line image.
+    static game::DependencyGraph& AddViewer()
+    {
+        auto& object = engine::SceneObject::Create("Viewer");
+        auto& viewer = object.AddComponent<game::DependencyGraph>();
+        auto& box = engine::SceneObject::Create("Box", &object.GetNode());
+        engine::SceneObject::Create("Name", &box.GetNode()).AddComponent<engine::Label>();
+        engine::SceneObject::Create("Picture", &box.GetNode()).AddComponent<engine::UiTexture>();
+        box.SetActive(false);
+        auto& line = engine::SceneObject::Create("Line", &object.GetNode());
+        line.AddComponent<engine::UiTexture>();
+        line.SetActive(false);
+        viewer.pivotNodeOrig = &box;
+        viewer.pivotRoot = &engine::SceneObject::Create("Boxes", &object.GetNode());
+        viewer.lineOrig = &line;
+        viewer.lineRoot = &engine::SceneObject::Create("Lines", &object.GetNode());
+        return viewer;
     }
 
     // Whether the walk reached the node; false when there is none.
