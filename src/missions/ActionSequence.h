@@ -23,6 +23,11 @@ public:
     // seqIdx goes into every action id. Act::currentMission is the owner.
     static std::unique_ptr<ActionSequence> Parse(std::string_view cellText, Act::Response response, int seqIdx);
 
+    // Stops whatever script runs and runs this one; skippable lets the player dismiss its offer and its
+    // lines that do not wait.
+    void Execute(bool skippable);
+    // Stops the runner when this sequence is the one it runs.
+    void StopExecuting();
     bool IsExecuting() const { return isExecuting; }
     Mission* GetMission() const { return mission; }
     // Exactly one action, an ACCEPT.

@@ -5,20 +5,28 @@
 #include "characters/MissionMarkupHooks.h"
 #include "characters/NPC.h"
 
+#include "missions/ActionController.h"
 #include "missions/DependencyNode.h"
 #include "missions/Mission.h"
+#include "missions/MissionPageHooks.h"
 #include "missions/Task.h"
 
 #include "world/WalkerHooks.h"
 
+#include "core/CoreHooks.h"
 #include "core/DependencyHooks.h"
 #include "core/Hook.h"
+#include "core/MissionHooks.h"
+
+#include "engine/scene/ComponentRegistry.h"
 
 #include <algorithm>
 
 namespace game {
 
 namespace {
+
+using MissionFaces = FaceList<MissionPageHooks>;
 
 class Markup final : public MissionMarkupHooks {
 public:
@@ -84,10 +92,19 @@ class ProgressionGraph final : public DependencyHooks {
     void ResetAllAcquisitions() override { DependencyNode::ResetAllAcquisitions(); }
 };
 
+class Runner final : public MissionHooks {
+public:
+    bool IsExecuting() override { return ActionController::IsExecuting(); }
+    // Offering missions comes with the spawning.
+    void SpawnNewMissionMaybe(bool /*force*/) override {}
+    void StopExecuting() override { ActionController::StopExecuting(); }
+};
+
 Markup markup;
 ItemTasks itemTasks;
 Walkers walkers;
 ProgressionGraph graph;
+Runner runner;
 
 } // namespace
 
@@ -97,6 +114,9 @@ void RegisterMissionComponents()
     Hook<ItemTaskHooks>::Set(&itemTasks);
     Hook<WalkerHooks>::Set(&walkers);
     Hook<DependencyHooks>::Set(&graph);
+    Hook<MissionHooks>::Set(&runner);
+    engine::ComponentRegistry::Register<ActionController>("ActionController");
+    CoreHooks::Declare(&MissionFaces::AddEmpty, &MissionFaces::Reset);
 }
 
 } // namespace game
