@@ -39,6 +39,7 @@
 #include "quiz/QuestionController.h"
 #include "quiz/QuestionSheet.h"
 #include "quiz/QuizComponents.h"
+#include "missions/ActionController.h"
 #include "missions/DependencyNode.h"
 #include "missions/MissionComponents.h"
 #include "missions/SuperMission.h"
@@ -138,6 +139,7 @@ inline void ResetGameStatics()
     game::ItemController::Reset();
     game::DependencyNode::Reset();
     game::SuperMission::Reset();
+    game::ActionController::Reset();
     game::SpeechBubble::Reset();
     game::QuestionSheet::Reset();
     game::QuestionController::Reset();
