@@ -46,6 +46,12 @@ std::string MissionTitle(const Mission* mission) { return mission ? mission->tit
 
 ActionSequence::ActionSequence(Mission* mission) : mission(mission) {}
 
+ActionSequence::~ActionSequence()
+{
+    if (ActionController::currentActionSequence == this)
+        ActionController::StopExecuting();
+}
+
 std::unique_ptr<ActionSequence> ActionSequence::Parse(std::string_view cellText, Act::Response response, int seqIdx)
 {
     if (cellText.empty())

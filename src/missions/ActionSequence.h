@@ -18,6 +18,10 @@ public:
     static constexpr std::string_view actionTrim = "=\n ";
 
     explicit ActionSequence(Mission* mission);
+    // A script replaced while it runs (the taxi quests rebuild theirs) stops the runner first.
+    ~ActionSequence();
+    ActionSequence(const ActionSequence&) = delete;
+    ActionSequence& operator=(const ActionSequence&) = delete;
 
     // The sequence of one cell, null for an empty cell. response is the default of the cell's SAY lines;
     // seqIdx goes into every action id. Act::currentMission is the owner.

@@ -121,6 +121,18 @@ TEST_F(ActionRunnerTest, StoppingFromOutsideLeavesTheActionUnfinished)
     EXPECT_EQ(pages.Spoken().size(), 3u);
 }
 
+TEST_F(ActionRunnerTest, AScriptReplacedWhileItRunsStopsTheRunner)
+{
+    Script("One===Two").Execute(false);
+    Step(10);
+    scripts.clear();
+    EXPECT_FALSE(ActionController::IsExecuting());
+    EXPECT_EQ(ActionController::currentActionSequence, nullptr);
+    pages.okClicked = true;
+    Step(10);
+    EXPECT_EQ(pages.Spoken(), Strings {"One"});
+}
+
 TEST_F(ActionRunnerTest, WaitPausesForItsSecondsOfGameTime)
 {
     const int none = Run(Script("<WAIT:abc>"));
