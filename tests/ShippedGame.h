@@ -39,6 +39,7 @@
 #include "quiz/QuestionController.h"
 #include "quiz/QuestionSheet.h"
 #include "quiz/QuizComponents.h"
+#include "missions/ActionController.h"
 #include "missions/DependencyNode.h"
 #include "missions/MissionComponents.h"
 #include "missions/Mission.h"
@@ -141,6 +142,7 @@ inline void ResetGameStatics()
     game::DependencyNode::Reset();
     game::MissionController::Reset();
     game::SuperMission::Reset();
+    game::ActionController::Reset();
     game::SpeechBubble::Reset();
     game::QuestionSheet::Reset();
     game::QuestionController::Reset();

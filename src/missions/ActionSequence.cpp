@@ -1,5 +1,7 @@
 #include "missions/ActionSequence.h"
 
+#include "missions/ActionController.h"
+
 #include "core/Utils.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
@@ -43,6 +45,12 @@ std::string MissionTitle(const Mission* mission) { return mission ? mission->tit
 } // namespace
 
 ActionSequence::ActionSequence(Mission* mission) : mission(mission) {}
+
+ActionSequence::~ActionSequence()
+{
+    if (ActionController::currentActionSequence == this)
+        ActionController::StopExecuting();
+}
 
 std::unique_ptr<ActionSequence> ActionSequence::Parse(std::string_view cellText, Act::Response response, int seqIdx)
 {
@@ -94,6 +102,21 @@ void ActionSequence::CheckConditions(std::string_view cellText) const
             Utils::LogError("Error in mission \"" + MissionTitle(mission) + "\". Cell \"" + std::string(cellText) +
                 "\": " + std::string(Act::TypeName(type)) + " without an ENDIF after it");
     }
+}
+
+void ActionSequence::Execute(bool skippable)
+{
+    ActionController::StopExecuting();
+    ActionController::ExecuteActionSequence(*this);
+    canBeSkipped = skippable;
+}
+
+void ActionSequence::StopExecuting()
+{
+    if (!isExecuting)
+        return;
+    ActionController::StopExecuting();
+    isExecuting = false;
 }
 
 bool ActionSequence::IsAcceptOnly() const

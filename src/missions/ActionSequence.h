@@ -18,11 +18,20 @@ public:
     static constexpr std::string_view actionTrim = "=\n ";
 
     explicit ActionSequence(Mission* mission);
+    // A script replaced while it runs (the taxi quests rebuild theirs) stops the runner first.
+    ~ActionSequence();
+    ActionSequence(const ActionSequence&) = delete;
+    ActionSequence& operator=(const ActionSequence&) = delete;
 
     // The sequence of one cell, null for an empty cell. response is the default of the cell's SAY lines;
     // seqIdx goes into every action id. Act::currentMission is the owner.
     static std::unique_ptr<ActionSequence> Parse(std::string_view cellText, Act::Response response, int seqIdx);
 
+    // Stops whatever script runs and runs this one; skippable lets the player dismiss its offer and its
+    // lines that do not wait.
+    void Execute(bool skippable);
+    // Stops the runner when this sequence is the one it runs.
+    void StopExecuting();
     bool IsExecuting() const { return isExecuting; }
     Mission* GetMission() const { return mission; }
     // Exactly one action, an ACCEPT.

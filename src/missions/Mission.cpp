@@ -1,10 +1,15 @@
 #include "missions/Mission.h"
 
+#include "missions/ActionController.h"
+#include "missions/MissionPageHooks.h"
 #include "missions/SuperMission.h"
 
 #include "characters/Collectible.h"
 #include "characters/ItemType.h"
 #include "characters/NPC.h"
+#include "characters/SpeechBubble.h"
+
+#include "globe/CameraController.h"
 
 #include "world/City.h"
 #include "world/CityController.h"
@@ -13,10 +18,13 @@
 #include "world/WonderInfo.h"
 
 #include "core/GameState.h"
+#include "core/Hook.h"
+#include "core/Utils.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/WallClock.h"
+#include "engine/platform/Localization.h"
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
@@ -34,6 +42,19 @@ WonderInfo* WonderNamedBy(const std::string& name)
 }
 
 bool IsLocked(const City* city) { return city && city->IsRegionLocked(); }
+
+// The mission description types slowly enough to be read as it comes.
+constexpr float MissionInfoSecondsPerLetter = 0.01f;
+
+// Said by a character whose mission cools down: when to come back, under the clock icon.
+std::string ComeBackText(const NPC& walker)
+{
+    const engine::DateTime until = walker.currentMission ? walker.currentMission->failedUntil : engine::DateTime();
+    std::string text(engine::Localization::Get("come_back_in_x"));
+    if (const size_t at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, Utils::GetTimeStringUntil(until));
+    return "\n@K\n" + text;
+}
 
 bool PassesFilters(const City& city, const Region* required_continent, bool only_untagged_cities)
 {
@@ -121,6 +142,86 @@ bool Mission::ArePrerequisitesSatisfied() const
 bool Mission::IsInParty(const Collectible& walker) const
 {
     return std::ranges::any_of(party, [&walker](const auto& member) { return member.Get() == &walker; });
+}
+
+bool Mission::IsExecutingActions() const
+{
+    const ActionSequence* running = ActionController::currentActionSequence;
+    return running && running->isExecuting && running->mission == this;
+}
+
+ActionSequence* Mission::OnApproach()
+{
+    MissionPageHooks* pages = Hook<MissionPageHooks>::Get();
+    if (IsGenerated() && pages)
+        pages->ApproachTaxi(*this);
+    if (!actionsOnApproach)
+        return nullptr;
+    if (const NPC* walker = npc.Get(); walker && !actionsOnApproach->IsAcceptOnly())
+        CameraController::StartDefaultGeoPosLerp(GeoPos(walker->GetNode().Position()));
+    actionsOnApproach->Execute(true);
+    return actionsOnApproach.get();
+}
+
+ActionSequence* Mission::OnAccept()
+{
+    MissionPageHooks* pages = Hook<MissionPageHooks>::Get();
+    if (IsGenerated() && pages)
+        pages->AcceptTaxi(*this);
+    if (!actionsOnAccept)
+        return nullptr;
+    actionsOnAccept->Execute(false);
+    return actionsOnAccept.get();
+}
+
+ActionSequence* Mission::OnComplete()
+{
+    if (!actionsOnComplete)
+        return nullptr;
+    actionsOnComplete->Execute(false);
+    return actionsOnComplete.get();
+}
+
+ActionSequence* Mission::OnClick()
+{
+    if (actionsOnClick) {
+        actionsOnClick->Execute(true);
+        return actionsOnClick.get();
+    }
+    MissionPageHooks* pages = Hook<MissionPageHooks>::Get();
+    NPC* walker = npc.Get();
+    if (!pages || !walker)
+        return nullptr;
+    using TextType = MissionPageHooks::TextType;
+    const std::string description = pages->GetMissionDescription(*this, TextType::MISSION_INFO);
+    if (description.empty())
+        return nullptr;
+    SpeechBubble::CloseAllThoughtBubbles();
+    pages->OpenConversation(*walker, TextType::MISSION_INFO, description, MissionInfoSecondsPerLetter, false, true);
+    return nullptr;
+}
+
+bool Mission::BeginApproach()
+{
+    if (in_progress)
+        return false;
+    NPC* walker = npc.Get();
+    MissionPageHooks* pages = Hook<MissionPageHooks>::Get();
+    if (!walker || walker->rejected)
+        return false;
+    if (IsFailed()) {
+        if (pages)
+            pages->OpenConversation(*walker, MissionPageHooks::TextType::MISSION_FAILED_UNTIL, ComeBackText(*walker), 0, true, true);
+        return false;
+    }
+    return pages && pages->OnApproach(*walker);
+}
+
+void Mission::StopExecutingActions()
+{
+    if (NPC* walker = npc.Get())
+        walker->StopThinkingAndTalking();
+    ActionController::StopExecuting();
 }
 
 ItemType* Mission::FindMostRelevantReward() const

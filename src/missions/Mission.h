@@ -105,6 +105,18 @@ public:
     bool IsUnlocked() const;
     bool ArePrerequisitesSatisfied() const;
     bool IsInParty(const Collectible& walker) const;
+    // The runner's current script is one of this mission's and runs.
+    bool IsExecutingActions() const;
+
+    // The scripts of the mission's moments: each returns the sequence it started, null when none did.
+    ActionSequence* OnApproach();
+    ActionSequence* OnAccept();
+    ActionSequence* OnComplete();
+    // The tap script, or else the character tells what the mission asks for.
+    ActionSequence* OnClick();
+    // The offer starts unless the mission runs or cools down; true when a script started.
+    bool BeginApproach();
+    void StopExecutingActions();
 
     // Along the continuation sequence, from this mission on.
     ItemType* FindMostRelevantReward() const;

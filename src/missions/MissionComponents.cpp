@@ -5,18 +5,22 @@
 #include "characters/MissionMarkupHooks.h"
 #include "characters/NPC.h"
 
+#include "missions/ActionController.h"
 #include "missions/DependencyGraph.h"
 #include "missions/DependencyNode.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
+#include "missions/MissionPageHooks.h"
 #include "missions/Task.h"
 
 #include "world/WalkerHooks.h"
 
+#include "core/CoreHooks.h"
 #include "core/DependencyHooks.h"
 #include "core/Hook.h"
 #include "core/LanguageFlag.h"
 #include "core/Menu.h"
+#include "core/MissionHooks.h"
 
 #include "engine/scene/ComponentRegistry.h"
 
@@ -25,6 +29,8 @@
 namespace game {
 
 namespace {
+
+using MissionFaces = FaceList<MissionPageHooks>;
 
 class Markup final : public MissionMarkupHooks {
 public:
@@ -90,10 +96,19 @@ class ProgressionGraph final : public DependencyHooks {
     void ResetAllAcquisitions() override { DependencyNode::ResetAllAcquisitions(); }
 };
 
+class Runner final : public MissionHooks {
+public:
+    bool IsExecuting() override { return ActionController::IsExecuting(); }
+    // Offering missions comes with the spawning.
+    void SpawnNewMissionMaybe(bool /*force*/) override {}
+    void StopExecuting() override { ActionController::StopExecuting(); }
+};
+
 Markup markup;
 ItemTasks itemTasks;
 Walkers walkers;
 ProgressionGraph graph;
+Runner runner;
 
 } // namespace
 
@@ -106,6 +121,9 @@ void RegisterMissionComponents()
     Hook<DependencyHooks>::Set(&graph);
     Menu::SetSheetLoader(Menu::Sheet::Missions, [] { MissionController::LoadFromCSV(); });
     LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::Missions, &MissionController::SetLanguage);
+    Hook<MissionHooks>::Set(&runner);
+    engine::ComponentRegistry::Register<ActionController>("ActionController");
+    CoreHooks::Declare(&MissionFaces::AddEmpty, &MissionFaces::Reset);
 }
 
 } // namespace game

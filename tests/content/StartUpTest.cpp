@@ -34,6 +34,7 @@ TEST_F(StartUp, FromTheLoadingSceneToTheTitlePageWithoutAnError)
     EXPECT_TRUE(game::Menu::IsState(game::Menu::State::FrontPage));
     EXPECT_EQ(scenes.GetSceneByName("Loading"), nullptr);
     EXPECT_NE(scenes.GetSceneByName("Globe"), nullptr);
+    EXPECT_NE(game::ActionController::instance, nullptr) << "the mission scripts run in the main scene";
     ASSERT_TRUE(game::GeoPos::pivotGlobe);
     EXPECT_EQ(game::GeoPos::pivotGlobe->Name(), "GlobePivot");
     // Code relies on the k-th region of the main scene being the region of index k.
