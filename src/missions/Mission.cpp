@@ -1,5 +1,6 @@
 #include "missions/Mission.h"
 
+#include "missions/ActionController.h"
 #include "missions/SuperMission.h"
 
 #include "characters/Collectible.h"
@@ -224,6 +225,30 @@ City* Mission::FindSuitablePickupCity(int min_steps, int max_steps, const Region
     const Task& first = *tasks.front();
     City* from = first.type == Task::Type::CITY ? first.destinationCity : first.spawnCity;
     return from ? FindSuitableCity(*from, min_steps, max_steps, required_continent, only_untagged_cities, false) : nullptr;
+}
+
+void Mission::OnAccept()
+{
+    if (actionsOnAccept)
+        ActionController::ExecuteActionSequence(*actionsOnAccept);
+}
+
+ActionSequence* Mission::OnClick()
+{
+    if (!actionsOnClick)
+        return nullptr;
+    ActionController::ExecuteActionSequence(*actionsOnClick);
+    return actionsOnClick.get();
+}
+
+bool Mission::BeginApproach() { return false; }
+
+void Mission::CompleteInstantly()
+{
+    completed = true;
+    in_progress = false;
+    available = false;
+    GameState::activeMissions.Erase(this);
 }
 
 } // namespace game

@@ -3,16 +3,25 @@
 #include "characters/Item.h"
 #include "characters/ItemTaskHooks.h"
 #include "characters/MissionMarkupHooks.h"
+#include "characters/MissionStateHooks.h"
 #include "characters/NPC.h"
 
+#include "missions/ActionController.h"
+#include "missions/ActionSequence.h"
 #include "missions/DependencyNode.h"
 #include "missions/Mission.h"
+#include "missions/MissionController.h"
+#include "missions/StoryChainHooks.h"
 #include "missions/Task.h"
 
 #include "world/WalkerHooks.h"
 
+#include "core/CoreHooks.h"
 #include "core/DependencyHooks.h"
 #include "core/Hook.h"
+#include "core/MissionHooks.h"
+
+#include "engine/scene/ComponentRegistry.h"
 
 #include <algorithm>
 
@@ -84,6 +93,47 @@ class ProgressionGraph final : public DependencyHooks {
     void ResetAllAcquisitions() override { DependencyNode::ResetAllAcquisitions(); }
 };
 
+using MissionFaces = FaceList<StoryChainHooks>;
+
+class MissionStates final : public MissionStateHooks {
+public:
+    bool IsInProgress(const Mission& mission) override { return mission.in_progress; }
+    bool IsCompleted(const Mission& mission) override { return mission.completed; }
+    bool IsSatisfied(const Mission& mission) override { return mission.IsSatisfied(); }
+    bool IsStationary(const Mission& mission) override { return mission.stationary; }
+    bool IsGenerated(const Mission& mission) override { return mission.IsGenerated(); }
+    NPC* Character(const Mission& mission) override { return mission.npc.Get(); }
+    Mission* ExecutingMission() override
+    {
+        const ActionSequence* running = ActionController::currentActionSequence;
+        return running ? running->GetMission() : nullptr;
+    }
+    bool HasRegion(const Mission& mission) override { return mission.region != nullptr; }
+    City* PickupCity(const Mission& mission) override { return mission.pickupCity; }
+    void SetAvailable(Mission& mission, bool available) override { mission.available = available; }
+    void SetInProgress(Mission& mission, bool in_progress) override { mission.in_progress = in_progress; }
+    void SetCompleted(Mission& mission, bool completed) override { mission.completed = completed; }
+    bool IsFailed(const Mission& mission) override { return mission.IsFailed(); }
+    engine::DateTime FailedUntil(const Mission& mission) override { return mission.failedUntil; }
+    ItemType* FindMostRelevantReward(const Mission& mission) override { return mission.FindMostRelevantReward(); }
+    void SetTaxiPickupCity(Mission& mission, City& city) override
+    {
+        if (mission.IsGenerated())
+            mission.pickupCity = &city;
+    }
+    void OnClick(Mission& mission) override { mission.OnClick(); }
+    bool BeginApproach(Mission& mission) override { return mission.BeginApproach(); }
+};
+
+class Runner final : public MissionHooks {
+public:
+    bool IsExecuting() override { return ActionController::IsExecuting(); }
+    void SpawnNewMissionMaybe(bool force) override { MissionController::SpawnNewMissionMaybe(force); }
+    void StopExecuting() override { ActionController::StopExecuting(); }
+};
+
+MissionStates missionStates;
+Runner runner;
 Markup markup;
 ItemTasks itemTasks;
 Walkers walkers;
@@ -93,6 +143,10 @@ ProgressionGraph graph;
 
 void RegisterMissionComponents()
 {
+    engine::ComponentRegistry::Register<MissionController>("MissionController");
+    CoreHooks::Declare(&MissionFaces::AddEmpty, &MissionFaces::Reset);
+    Hook<MissionStateHooks>::Set(&missionStates);
+    Hook<MissionHooks>::Set(&runner);
     Hook<MissionMarkupHooks>::Set(&markup);
     Hook<ItemTaskHooks>::Set(&itemTasks);
     Hook<WalkerHooks>::Set(&walkers);
