@@ -11,6 +11,7 @@
 #include "missions/DependencyNode.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
+#include "missions/MissionSave.h"
 #include "missions/StoryChainHooks.h"
 #include "missions/Task.h"
 
@@ -147,6 +148,7 @@ void RegisterMissionComponents()
     CoreHooks::Declare(&MissionFaces::AddEmpty, &MissionFaces::Reset);
     Hook<MissionStateHooks>::Set(&missionStates);
     Hook<MissionHooks>::Set(&runner);
+    MissionSave::Register();
     Hook<MissionMarkupHooks>::Set(&markup);
     Hook<ItemTaskHooks>::Set(&itemTasks);
     Hook<WalkerHooks>::Set(&walkers);
