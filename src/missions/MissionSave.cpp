@@ -38,6 +38,8 @@ namespace {
 std::string QuestKey(int n) { return "quest" + std::to_string(n); }
 std::string NPCKey(int n) { return "npc" + std::to_string(n); }
 
+void LogBadEntry(const std::string& key) { engine::Log::Warning("Bad entry in savegame (key = " + key + ")"); }
+
 // Titles are one piece of a comma-separated entry.
 std::string Swap(std::string text, char from, char to)
 {
@@ -233,8 +235,12 @@ void MissionSave::ReadStoryMissions(const SaveFile& load, GameState_Load::Contex
     for (int n = 1; n <= count; ++n) {
         const std::string key = QuestKey(n);
         const std::vector<std::string> pieces = Utils::Split(load.GetString(key), ',');
-        const std::string title = pieces.empty() ? std::string() : pieces[0];
-        const std::string status = pieces.size() > 1 ? pieces[1] : std::string();
+        if (pieces.size() < 2) {
+            LogBadEntry(key);
+            continue;
+        }
+        const std::string& title = pieces[0];
+        const std::string& status = pieces[1];
         if (status == Superdone) {
             const std::string chainTitle = Swap(title, ';', ',');
             SuperMission* chain = FindChain(chainTitle);
@@ -273,7 +279,11 @@ void MissionSave::ReadCharacters(const SaveFile& load, GameState_Load::Context& 
     for (int n = 1; n <= count; ++n) {
         const std::string key = NPCKey(n);
         const std::vector<std::string> pieces = Utils::Split(load.GetString(key), ',');
-        const std::string name = pieces.empty() ? std::string() : pieces[0];
+        if (pieces.size() < 2) {
+            LogBadEntry(key);
+            continue;
+        }
+        const std::string& name = pieces[0];
         NPCInfo* info = NPCController::FindNPCInfoByName(name);
         if (!info) {
             engine::Log::Error("Unknown npc '" + name + "' in savegame (key = " + key + ")");
@@ -290,14 +300,14 @@ void MissionSave::ReadCharacters(const SaveFile& load, GameState_Load::Context& 
         npc->rejected = false;
         npc->numQuestionsAnswered = 0;
         npc->currentSpeed = engine::Vec3(0, 0, 0);
-        const std::string where = pieces.size() > 1 ? pieces[1] : std::string();
-        if (where == Queue) {
+        // An empty place is a character that stood nowhere: it keeps its mission without a city.
+        const std::string& where = pieces[1];
+        if (where == Queue)
             PutInLine(*npc);
-        } else if (City* city = CityController::FindCityByName(where)) {
+        else if (City* city = CityController::FindCityByName(where))
             ParkAt(*npc, *city);
-        } else {
+        else if (!where.empty())
             engine::Log::Error("Unknown city '" + where + "' in savegame (key = " + key + ")");
-        }
         npc->SetAnimationState(CharacterController::State::DISABLED);
     }
 }

@@ -149,11 +149,17 @@ TEST_F(MissionSaveTest, AHandWrittenSave)
     EXPECT_TRUE(waiting->IsFailed());
     EXPECT_EQ(chains.adjustments.size(), 1u) << "a second, different adjustment of one city is refused";
     EXPECT_TRUE(lost->npc->IsFollowing());
+    EXPECT_EQ(waiting->npc->currentMission, waiting) << "a character that stood nowhere keeps its mission";
     EXPECT_EQ(waiting->npc->current_city, nullptr);
+    EXPECT_TRUE(taleEnd->available);
+    EXPECT_EQ(taleEnd->npc->current_city, nullptr);
+    EXPECT_FALSE(log.Contains("npc4"));
 
     const char* warnings[] = {
         "Unknown supermission 'Gone, chain' in savegame (key = quest1)",
         "Unknown mission 'Ghost' in savegame (key = quest5)",
+        "Bad entry in savegame (key = quest7)",
+        "Bad entry in savegame (key = npc6)",
     };
     for (const char* text : warnings)
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, text)) << text;
@@ -161,9 +167,9 @@ TEST_F(MissionSaveTest, AHandWrittenSave)
         "Adjustment anomaly in mission Lost; chain. City Harbour has two different adjustments",
         "Unknown npc 'Nobody' in savegame (key = npc2)",
         "GameState error: NPC 'Old tale giver' did not match any stored mission (key = npc3)",
-        "Unknown city 'Atlantis' in savegame (key = npc4)",
+        "Unknown city 'Atlantis' in savegame (key = npc5)",
     };
     for (const char* text : errors)
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, text)) << text;
-    EXPECT_EQ(context.missionsToConnectWithNPC, (std::vector<Mission*> {lost, waiting}));
+    EXPECT_EQ(context.missionsToConnectWithNPC, (std::vector<Mission*> {lost, waiting, taleEnd}));
 }
