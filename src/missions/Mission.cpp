@@ -1,13 +1,13 @@
 #include "missions/Mission.h"
 
-#include "missions/ActionController.h"
-#include "missions/MissionPageHooks.h"
-#include "missions/SuperMission.h"
-
 #include "characters/Collectible.h"
 #include "characters/ItemType.h"
 #include "characters/NPC.h"
 #include "characters/SpeechBubble.h"
+
+#include "missions/ActionController.h"
+#include "missions/MissionPageHooks.h"
+#include "missions/SuperMission.h"
 
 #include "globe/CameraController.h"
 
@@ -325,6 +325,14 @@ City* Mission::FindSuitablePickupCity(int min_steps, int max_steps, const Region
     const Task& first = *tasks.front();
     City* from = first.type == Task::Type::CITY ? first.destinationCity : first.spawnCity;
     return from ? FindSuitableCity(*from, min_steps, max_steps, required_continent, only_untagged_cities, false) : nullptr;
+}
+
+void Mission::CompleteInstantly()
+{
+    completed = true;
+    in_progress = false;
+    available = false;
+    GameState::activeMissions.Erase(this);
 }
 
 } // namespace game

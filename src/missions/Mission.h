@@ -127,6 +127,9 @@ public:
     void ResetState();
     void CancelInstantly();
 
+    // Completes the mission and what it leads to, without cut-scenes.
+    void CompleteInstantly();
+
     // A city min_steps to max_steps connections from start_city, drawn at random among those that pass
     // the filters; without one, with accept_backup, the last city that passed them.
     static City* FindSuitableCity(City& start_city, int min_steps, int max_steps, const Region* required_continent,

@@ -3,14 +3,18 @@
 #include "characters/Item.h"
 #include "characters/ItemTaskHooks.h"
 #include "characters/MissionMarkupHooks.h"
+#include "characters/MissionStateHooks.h"
 #include "characters/NPC.h"
 
 #include "missions/ActionController.h"
+#include "missions/ActionSequence.h"
 #include "missions/DependencyGraph.h"
 #include "missions/DependencyNode.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
 #include "missions/MissionPageHooks.h"
+#include "missions/MissionSave.h"
+#include "missions/StoryChainHooks.h"
 #include "missions/Task.h"
 
 #include "world/WalkerHooks.h"
@@ -30,7 +34,7 @@ namespace game {
 
 namespace {
 
-using MissionFaces = FaceList<MissionPageHooks>;
+using MissionFaces = FaceList<MissionPageHooks, StoryChainHooks>;
 
 class Markup final : public MissionMarkupHooks {
 public:
@@ -96,11 +100,43 @@ class ProgressionGraph final : public DependencyHooks {
     void ResetAllAcquisitions() override { DependencyNode::ResetAllAcquisitions(); }
 };
 
+class MissionStates final : public MissionStateHooks {
+public:
+    bool IsInProgress(const Mission& mission) override { return mission.in_progress; }
+    bool IsCompleted(const Mission& mission) override { return mission.completed; }
+    bool IsSatisfied(const Mission& mission) override { return mission.IsSatisfied(); }
+    bool IsStationary(const Mission& mission) override { return mission.stationary; }
+    bool IsGenerated(const Mission& mission) override { return mission.IsGenerated(); }
+    NPC* Character(const Mission& mission) override { return mission.npc.Get(); }
+    Mission* ExecutingMission() override
+    {
+        const ActionSequence* running = ActionController::currentActionSequence;
+        return running ? running->GetMission() : nullptr;
+    }
+    bool HasRegion(const Mission& mission) override { return mission.region != nullptr; }
+    City* PickupCity(const Mission& mission) override { return mission.pickupCity; }
+    void SetAvailable(Mission& mission, bool available) override { mission.available = available; }
+    void SetInProgress(Mission& mission, bool in_progress) override { mission.in_progress = in_progress; }
+    void SetCompleted(Mission& mission, bool completed) override { mission.completed = completed; }
+    bool IsFailed(const Mission& mission) override { return mission.IsFailed(); }
+    engine::DateTime FailedUntil(const Mission& mission) override { return mission.failedUntil; }
+    ItemType* FindMostRelevantReward(const Mission& mission) override { return mission.FindMostRelevantReward(); }
+    void SetTaxiPickupCity(Mission& mission, City& city) override
+    {
+        if (mission.IsGenerated())
+            mission.pickupCity = &city;
+    }
+    void OnClick(Mission& mission) override { mission.OnClick(); }
+    bool BeginApproach(Mission& mission) override { return mission.BeginApproach(); }
+};
+
 class Runner final : public MissionHooks {
 public:
     bool IsExecuting() override { return ActionController::IsExecuting(); }
-    // Offering missions comes with the spawning.
-    void SpawnNewMissionMaybe(bool /*force*/) override {}
+    void SpawnNewMissionMaybe(bool auto_generate_to_fill) override
+    {
+        MissionController::SpawnNewMissionMaybe(auto_generate_to_fill);
+    }
     void StopExecuting() override { ActionController::StopExecuting(); }
 };
 
@@ -108,23 +144,26 @@ Markup markup;
 ItemTasks itemTasks;
 Walkers walkers;
 ProgressionGraph graph;
+MissionStates missionStates;
 Runner runner;
 
 } // namespace
 
 void RegisterMissionComponents()
 {
+    engine::ComponentRegistry::Register<ActionController>("ActionController");
     engine::ComponentRegistry::Register<DependencyGraph>("DependencyGraph");
+    engine::ComponentRegistry::Register<MissionController>("MissionController");
+    CoreHooks::Declare(&MissionFaces::AddEmpty, &MissionFaces::Reset);
     Hook<MissionMarkupHooks>::Set(&markup);
     Hook<ItemTaskHooks>::Set(&itemTasks);
     Hook<WalkerHooks>::Set(&walkers);
     Hook<DependencyHooks>::Set(&graph);
+    Hook<MissionStateHooks>::Set(&missionStates);
+    Hook<MissionHooks>::Set(&runner);
     Menu::SetSheetLoader(Menu::Sheet::Missions, [] { MissionController::LoadFromCSV(); });
     LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::Missions, &MissionController::SetLanguage);
-    Hook<MissionHooks>::Set(&runner);
-    engine::ComponentRegistry::Register<ActionController>("ActionController");
-    CoreHooks::Declare(&MissionFaces::AddEmpty, &MissionFaces::Reset);
+    MissionSave::Register();
 }
 
 } // namespace game
-

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/scene/Component.h"
+#include "engine/scene/Sequence.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -12,8 +15,9 @@ class Mission;
 class Region;
 class SuperMission;
 
-// The registry of every mission, in reading order, and the dialogue texts scripts read.
-class MissionController {
+// The registry of every mission, in reading order, and the dialogue texts scripts read. The scene's
+// one instance owns the timed steps of spawning and completing missions.
+class MissionController : public engine::Component {
 public:
     static inline std::vector<std::unique_ptr<Mission>> missions;
     // Key to one text per language column.
@@ -65,8 +69,38 @@ public:
     static void SetLanguage(std::string_view lan_id);
     // The action parser hands over each answer of a question; the texts shown come from the table.
     static void AddTranslationLine(std::string_view key, std::string_view line);
+    // Set when the component starts.
+    static inline MissionController* instance = nullptr;
+
+    // Tops up the missions on the globe; without auto_generate_to_fill no taxi quest is made.
+    static void SpawnNewMissionMaybe(bool auto_generate_to_fill);
+    // The configured first mission, spawned unless it is on the globe (or done, unless shown again);
+    // null when nothing was spawned.
+    static Mission* SpawnDefaultMissionIfNotAlready();
+    // Parks the mission's character at its pickup city and makes the mission available; false when
+    // nothing was spawned (no pickup city, no character).
+    static bool SpawnMission(Mission& mission);
+    // The background start, and the accept script unless a script is running already.
+    static void StartMission(Mission& mission);
+    // The background start alone, for a follow-up mission.
+    static void ContinueMission(Mission& mission);
+    // After the camera's flight to the character, completes the mission at once and tops up.
+    static void CompleteMissionNow(Mission& mission);
+    // The first mission whose title, with every ',' replaced, equals title exactly.
+    static Mission* FindMissionByTitleWithoutComma(std::string_view title, std::string_view comma_replacement);
 
     static void Reset();
+
+protected:
+    void OnBegin() override;
+    void OnRemoved() override;
+
+private:
+    static void StartInBackground(Mission& mission);
+    static engine::Sequence Sequence_StartMissionInBackground(Mission* mission);
+    static engine::Sequence Sequence_CompleteMission(Mission* mission);
+    static void CreateTaskItems(Mission& mission);
+    static void PutTasksOnGlobe(Mission& mission);
 };
 
 } // namespace game

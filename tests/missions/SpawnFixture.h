@@ -1,0 +1,114 @@
+#pragma once
+
+#include "MissionFixture.h"
+
+#include "missions/ActionController.h"
+#include "missions/StoryChainHooks.h"
+
+#include "core/GameSettings.h"
+#include "core/Hook.h"
+
+#include "engine/scene/SceneObject.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The chains' operations as calls written down, with adjustments kept as given.
+class RecordingChains final : public game::StoryChainHooks {
+public:
+    void SpawnNewMissionsMaybe(bool fill) override { calls.push_back(fill ? "fill" : "fill without taxis"); }
+    void ReserveForStartMission(game::SuperMission& chain) override { calls.push_back("reserve " + chain.title); }
+    void ClearReservations() override { calls.push_back("clear reservations"); }
+    std::vector<std::pair<game::City*, game::City*>> Adjustments(const game::SuperMission& chain) override
+    {
+        std::vector<std::pair<game::City*, game::City*>> of;
+        for (const Adjustment& a : adjustments)
+            if (a.chain == &chain)
+                of.emplace_back(a.from, a.to);
+        return of;
+    }
+    void AdjustCity(game::SuperMission& chain, game::City& from, game::City& to) override
+    {
+        adjustments.push_back({&chain, &from, &to});
+    }
+    void ResetAdjustments(game::SuperMission& chain) override
+    {
+        std::erase_if(adjustments, [&chain](const Adjustment& a) { return a.chain == &chain; });
+    }
+
+    struct Adjustment {
+        game::SuperMission* chain;
+        game::City* from;
+        game::City* to;
+    };
+    std::vector<std::string> calls;
+    std::vector<Adjustment> adjustments;
+};
+
+// Missions on the bare globe with the scene's settings, the controller and the runner started, and the
+// chains' operations recorded.
+class SpawnFixture : public MissionFixture {
+protected:
+    SpawnFixture()
+    {
+        game::GameSettings::Reset();
+        settings = &engine::SceneObject::Create("GameSettings").AddComponent<game::GameSettings>();
+        settings->SetInstance(settings);
+        engine::SceneObject::Create("MissionController").AddComponent<game::MissionController>();
+        engine::SceneObject::Create("ActionController").AddComponent<game::ActionController>();
+        game::Hook<game::StoryChainHooks>::Set(&chains);
+        Step();
+    }
+    ~SpawnFixture() override
+    {
+        runtime.reset();
+        game::Hook<game::StoryChainHooks>::Reset();
+        game::ActionController::StopExecuting();
+        game::SuperMission::Reset();
+        game::GameSettings::Reset();
+    }
+
+    // A chain of the game's list, its start mission first.
+    static game::SuperMission& StoryChain(const std::string& title, std::initializer_list<game::Mission*> members)
+    {
+        auto chain = std::make_unique<game::SuperMission>();
+        chain->title = title;
+        game::Mission* previous = nullptr;
+        for (game::Mission* m : members) {
+            chain->missions.push_back(m);
+            m->superMission = chain.get();
+            m->prevMission = previous;
+            if (previous)
+                previous->nextMission = m;
+            previous = m;
+        }
+        chain->startMission = chain->missions.front();
+        game::SuperMission::superMissions.push_back(std::move(chain));
+        return *game::SuperMission::superMissions.back();
+    }
+
+    // A mission of a new character ("<title> giver", commas dropped) whose walker stands nowhere yet
+    // (the bare globe has no character models to make one from).
+    game::Mission& Offer(const std::string& title, game::City* pickup)
+    {
+        std::string giver = title + " giver";
+        std::erase(giver, ',');
+        game::Mission& mission = AddMission(title, &Character(giver), pickup);
+        Walker(*mission.npcInfo, nullptr);
+        return mission;
+    }
+
+    static game::Task& AddTask(game::Mission& mission, game::City* spawn, game::ItemType* type)
+    {
+        auto task = std::make_unique<game::Task>();
+        task->type = type ? game::Task::Type::ITEM : game::Task::Type::CITY;
+        task->spawnCity = spawn;
+        task->itemType = type;
+        mission.tasks.push_back(std::move(task));
+        return *mission.tasks.back();
+    }
+
+    game::GameSettings* settings = nullptr;
+    RecordingChains chains;
+};
