@@ -2,6 +2,8 @@
 
 #include "missions/Mission.h"
 
+#include "characters/NPC.h"
+
 #include "core/Utils.h"
 
 #include "engine/base/Log.h"
@@ -29,6 +31,16 @@ std::string MissionController::GetTranslation(std::string_view key)
     const size_t index = current_language_idx < 0 ? 0 : size_t(current_language_idx);
     return index < texts.size() ? texts[index] : texts.front();
 }
+
+bool MissionController::SpawnMission(Mission& mission)
+{
+    if (!mission.pickupCity || !mission.npc)
+        return false;
+    mission.available = true;
+    return true;
+}
+
+void MissionController::StartMission(Mission& mission) { mission.in_progress = true; }
 
 void MissionController::Reset()
 {

@@ -24,6 +24,12 @@ public:
     // error when the key has no row.
     static std::string GetTranslation(std::string_view key);
 
+    // Parks the mission's character at its pickup city and makes the mission available; false when
+    // nothing was spawned.
+    static bool SpawnMission(Mission& mission);
+    // Puts the mission in progress.
+    static void StartMission(Mission& mission);
+
     static void Reset();
 };
 
