@@ -2,7 +2,8 @@
 
 namespace game {
 
-// What the travel board asks of the shop: its small offers, opened over the board.
+// What the travel board and the mission scripts ask of the shop: its small offers, opened over the
+// board, and the daily gift.
 class ShopHooks {
 public:
     static constexpr const char* Name = "ShopHooks";
@@ -12,6 +13,8 @@ public:
     virtual void OpenCoinMenu() = 0;
     // The token offer, when the player has no token left for a question box.
     virtual void OpenTokenMenu() = 0;
+    // With true the daily gift can be claimed at once.
+    virtual void MakeDailyGiftReady(bool ready) = 0;
 };
 
 } // namespace game

@@ -1,12 +1,18 @@
 #include "missions/Mission.h"
 
 #include "characters/Collectible.h"
+#include "characters/Item.h"
+#include "characters/ItemController.h"
 #include "characters/ItemType.h"
 #include "characters/NPC.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
 #include "characters/SpeechBubble.h"
 
+#include "missions/ActionCommands.h"
 #include "missions/ActionController.h"
 #include "missions/MissionPageHooks.h"
+#include "missions/StoryChainHooks.h"
 #include "missions/SuperMission.h"
 
 #include "globe/CameraController.h"
@@ -39,6 +45,25 @@ WonderInfo* WonderNamedBy(const std::string& name)
     if (name.size() < 2)
         return nullptr;
     return WonderController::FindWonderByName(std::string_view(name).substr(0, name.size() - 2));
+}
+
+// The missions whose instant completion is under way: content whose follow-ups, sub-missions or spawned
+// missions lead back to one of them would otherwise recurse without end.
+std::vector<const Mission*> beingCompleted;
+
+class CompletionGuard {
+public:
+    explicit CompletionGuard(const Mission& mission) { beingCompleted.push_back(&mission); }
+    ~CompletionGuard() { beingCompleted.pop_back(); }
+    CompletionGuard(const CompletionGuard&) = delete;
+    CompletionGuard& operator=(const CompletionGuard&) = delete;
+    static bool Holds(const Mission& mission) { return std::ranges::find(beingCompleted, &mission) != beingCompleted.end(); }
+};
+
+void RunInstantly(const std::unique_ptr<ActionSequence>& actions)
+{
+    if (actions)
+        ActionCommands::ExecuteActionSequenceInstantly(*actions);
 }
 
 bool IsLocked(const City* city) { return city && city->IsRegionLocked(); }
@@ -299,6 +324,82 @@ void Mission::CancelInstantly()
     accepted = false;
 }
 
+void Mission::CompleteInstantly()
+{
+    if (completed || CompletionGuard::Holds(*this))
+        return;
+    const CompletionGuard guard(*this);
+    if (IsActive())
+        ClearTasksFromGlobe();
+    else
+        PlayThroughInstantly();
+    RunInstantly(actionsOnComplete);
+    if (nextMission)
+        nextMission->CompleteInstantly();
+    PayRewards();
+    if (npcInfo)
+        npcInfo->Acquire();
+    if (NPC* walker = npc.Get())
+        walker->DisappearInAPoof(true, true);
+    completed = true;
+    in_progress = false;
+    available = false;
+    if (superMission)
+        if (auto* chains = Hook<StoryChainHooks>::Get())
+            chains->RemoveReservations(*superMission);
+    // A completed mission is never active, chain or not.
+    GameState::activeMissions.Erase(this);
+}
+
+void Mission::ClearTasksFromGlobe()
+{
+    for (const auto& task : tasks) {
+        if (task->nospawn)
+            continue;
+        if (task->type == Task::Type::NPC && task->npcInfo) {
+            NPC* walker = NPCController::FindNPCByName(task->npcInfo->name);
+            if (walker && walker->Object().ActiveInHierarchy())
+                walker->DisappearInAPoof(true, false);
+        } else if (task->type == Task::Type::ITEM && task->itemType) {
+            if (Item* item = ItemController::FindItemByType(*task->itemType))
+                item->Destroy();
+        }
+    }
+}
+
+void Mission::PlayThroughInstantly()
+{
+    RunInstantly(actionsOnApproach);
+    in_progress = true;
+    RunInstantly(actionsOnAccept);
+    for (const auto& task : tasks) {
+        if (task->nospawn)
+            continue;
+        if (task->type == Task::Type::NPC && task->npcInfo)
+            task->npcInfo->Acquire();
+        else if (task->type == Task::Type::ITEM && task->itemType)
+            task->itemType->Acquire();
+        if (task->subMission)
+            task->subMission->CompleteInstantly();
+    }
+}
+
+void Mission::PayRewards()
+{
+    if (rewardItem)
+        rewardItem->Acquire();
+    if (starReward > 0)
+        GameState::AddStars(starReward, false);
+    if (gemReward > 0)
+        GameState::AddGems(gemReward);
+    if (moneyReward > 0)
+        GameState::AddMoney(moneyReward);
+    if (!tagReward.empty())
+        GameState::AcquireTag(tagReward);
+    if (souvenir)
+        WonderController::AcquireWonder(*souvenir, true, false);
+}
+
 City* Mission::FindSuitableCity(City& start_city, int min_steps, int max_steps, const Region* required_continent,
     bool only_untagged_cities, bool accept_backup)
 {
@@ -325,14 +426,6 @@ City* Mission::FindSuitablePickupCity(int min_steps, int max_steps, const Region
     const Task& first = *tasks.front();
     City* from = first.type == Task::Type::CITY ? first.destinationCity : first.spawnCity;
     return from ? FindSuitableCity(*from, min_steps, max_steps, required_continent, only_untagged_cities, false) : nullptr;
-}
-
-void Mission::CompleteInstantly()
-{
-    completed = true;
-    in_progress = false;
-    available = false;
-    GameState::activeMissions.Erase(this);
 }
 
 } // namespace game

@@ -126,8 +126,8 @@ public:
 
     void ResetState();
     void CancelInstantly();
-
-    // Completes the mission and what it leads to, without cut-scenes.
+    // Completes the mission, the missions it leads to and those its scripts spawn, and pays them, without
+    // scenes. A mission already completed, or being completed further up, is left alone.
     void CompleteInstantly();
 
     // A city min_steps to max_steps connections from start_city, drawn at random among those that pass
@@ -135,6 +135,13 @@ public:
     static City* FindSuitableCity(City& start_city, int min_steps, int max_steps, const Region* required_continent,
         bool only_untagged_cities, bool accept_backup);
     City* FindSuitablePickupCity(int min_steps, int max_steps, const Region* required_continent, bool only_untagged_cities) const;
+
+private:
+    // The parts of CompleteInstantly: an active mission's objects leave the globe; a mission not yet
+    // started runs its offer and acceptance and hands out what its subtasks would have brought.
+    void ClearTasksFromGlobe();
+    void PlayThroughInstantly();
+    void PayRewards();
 };
 
 } // namespace game

@@ -20,6 +20,8 @@ public:
     virtual void SpawnNewMissionsMaybe(bool auto_generate_to_fill) = 0;
     // The chain's start mission is on the globe: the chain takes its cities, characters and items.
     virtual void ReserveForStartMission(SuperMission& chain) = 0;
+    // The chain lets go of its cities, characters and items.
+    virtual void RemoveReservations(SuperMission& chain) = 0;
     // Every chain lets go of its cities and characters.
     virtual void ClearReservations() = 0;
     // The chain's replaced cities, old to new, in the order they were replaced.

@@ -50,6 +50,7 @@ public:
             Page_GameState::instance->EnterPhase(phase);
     }
     void ShowGemsUI() override { Page_GameState::ShowGemsUI(true); }
+    void ShowTicketUI(bool show) override { Page_GameState::ShowTicketUI(show); }
     void PulseInventory() override { Page_GameState::PulseInventory(); }
     engine::Node* GetUINode(UIElement element) override
     {
@@ -81,7 +82,11 @@ public:
             Page_GameState::instance->ShowMessage(title, subtitle, true);
     }
     bool IsMessageShown() override { return Page_GameState::instance && Page_GameState::instance->IsMessageShown(); }
+    // The tutorial's parts and blinds come with its page.
     void ShutDownTutorial() override {}
+    void StopTutorialPart1() override {}
+    void StopTutorialPart2() override {}
+    void ShowTutorialLetterbox(bool) override {}
     void StartRegionTransitionToCurrentState(bool, float) override {}
 };
 

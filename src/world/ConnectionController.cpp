@@ -255,10 +255,11 @@ void ConnectionController::Tick()
         StartWebTransformation(GameState::showConnections, ShowConnectionsSpeed);
 }
 
-void ConnectionController::StartUnlockConnection(Connection& connection, City& fromCity, bool fromNothing)
+engine::SequenceHandle ConnectionController::StartUnlockConnection(Connection& connection, City& fromCity, bool fromNothing)
 {
-    if (ConnectionController* controller = Instance())
-        controller->StartSequence(controller->Sequence_UnlockConnection(connection, fromCity, fromNothing));
+    ConnectionController* controller = Instance();
+    return controller ? controller->StartSequence(controller->Sequence_UnlockConnection(connection, fromCity, fromNothing))
+                      : engine::SequenceHandle {};
 }
 
 engine::Sequence ConnectionController::Sequence_UnlockConnection(

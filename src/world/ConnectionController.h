@@ -53,7 +53,8 @@ public:
     static void StartWebTransformationToShowAll(City* city, int targetStep, float speed);
     static void SnapWebToTarget();
     static void UpdateWebProgress(float dt);
-    static void StartUnlockConnection(Connection& connection, City& fromCity, bool fromNothing);
+    // The fuse's sequence on the controller; a finished handle without one.
+    static engine::SequenceHandle StartUnlockConnection(Connection& connection, City& fromCity, bool fromNothing);
 
     static void Reset();
 

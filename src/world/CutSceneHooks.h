@@ -1,13 +1,16 @@
 #pragma once
 
+#include "engine/scene/Sequence.h"
+
 namespace game {
 
 class City;
 class Connection;
+class Mission;
 class NPC;
 class Wonder;
 
-// What the world and the game entry ask of the cut-scenes.
+// What the world, the game entry and the mission scripts ask of the cut-scenes.
 class CutSceneHooks {
 public:
     static constexpr const char* Name = "CutSceneHooks";
@@ -23,6 +26,10 @@ public:
     virtual bool AreBlindsDown() = 0;
     // Switches to the cut-scene that completes the character's current mission.
     virtual void StartMissionComplete(NPC& npc) = 0;
+    // The souvenir rises from the ground; a mission script runs it and waits for its end.
+    virtual engine::Sequence Sequence_SpawnWonder(Wonder& wonder) = 0;
+    // The mission's task items and sub-mission characters pop up; a mission script runs it and waits.
+    virtual engine::Sequence Sequence_PopupItems(Mission& mission) = 0;
 };
 
 } // namespace game

@@ -57,6 +57,7 @@ class Shop final : public ShopHooks {
 public:
     void OpenCoinMenu() override {}
     void OpenTokenMenu() override { ++tokenOffers; }
+    void MakeDailyGiftReady(bool) override {}
     int tokenOffers = 0;
 };
 

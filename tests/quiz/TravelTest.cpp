@@ -26,6 +26,7 @@ class CountingShop final : public ShopHooks {
 public:
     void OpenCoinMenu() override { ++coinMenus; }
     void OpenTokenMenu() override { ++tokenMenus; }
+    void MakeDailyGiftReady(bool) override {}
     int coinMenus = 0;
     int tokenMenus = 0;
 };
