@@ -10,8 +10,8 @@ public:
 
     // A mission script runs.
     virtual bool IsExecuting() = 0;
-    // Offers a new mission when one is due; force skips the wait between offers.
-    virtual void SpawnNewMissionMaybe(bool force) = 0;
+    // Tops up the missions on the globe; without auto_generate_to_fill no taxi quest is made.
+    virtual void SpawnNewMissionMaybe(bool auto_generate_to_fill) = 0;
     // Stops the running script, if any.
     virtual void StopExecuting() = 0;
 };

@@ -62,7 +62,7 @@ class FakeMissions final : public game::MissionHooks {
 public:
     bool executing = false;
     bool IsExecuting() override { return executing; }
-    void SpawnNewMissionMaybe(bool force) override { Calls().push_back(force ? "spawn" : "spawn?"); }
+    void SpawnNewMissionMaybe(bool fill) override { Calls().push_back(fill ? "spawn" : "spawn?"); }
     void StopExecuting() override { Calls().push_back("stop"); }
 };
 
