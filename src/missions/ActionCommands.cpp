@@ -67,36 +67,33 @@ void NotFound(std::string_view keyword, std::string_view kind, std::string_view 
         + std::string(name) + "' not found");
 }
 
+// The lookup's find, or the command's warning naming what it looked for.
+template <typename T>
+T* Found(T* found, std::string_view keyword, std::string_view kind, std::string_view name)
+{
+    if (!found)
+        NotFound(keyword, kind, name);
+    return found;
+}
+
 NPC* FindNPC(std::string_view keyword, const std::string& name)
 {
-    NPC* npc = NPCController::FindNPCByName(name);
-    if (!npc)
-        NotFound(keyword, "NPC", name);
-    return npc;
+    return Found(NPCController::FindNPCByName(name), keyword, "NPC", name);
 }
 
 ItemType* FindItemType(std::string_view keyword, const std::string& name)
 {
-    ItemType* type = ItemController::FindItemTypeByName(name);
-    if (!type)
-        NotFound(keyword, "Item", name);
-    return type;
+    return Found(ItemController::FindItemTypeByName(name), keyword, "Item", name);
 }
 
 City* FindCity(std::string_view keyword, const std::string& name)
 {
-    City* city = CityController::FindCityByName(name);
-    if (!city)
-        NotFound(keyword, "City", name);
-    return city;
+    return Found(CityController::FindCityByName(name), keyword, "City", name);
 }
 
 Mission* FindMission(std::string_view keyword, const std::string& title)
 {
-    Mission* mission = MissionController::FindMissionByTitle(title);
-    if (!mission)
-        NotFound(keyword, "Mission", title);
-    return mission;
+    return Found(MissionController::FindMissionByTitle(title), keyword, "Mission", title);
 }
 
 NPC* CharacterOf(Mission* mission) { return mission ? mission->npc.Get() : nullptr; }
