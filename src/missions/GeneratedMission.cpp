@@ -91,8 +91,16 @@ bool CanPickUpIn(City& city, const Region& region)
         && !SuperMission::IsCityReserved(&city) && !GeneratedMission::last_cities.Contains(&city);
 }
 
+// Without an occupied city in an open region no walk finds one: the costly search is skipped.
+bool AnyOccupiedOpenCity()
+{
+    return std::ranges::any_of(CityController::listCities, [](const City* c) { return c && c->GetCurrentOccupant() && !c->IsRegionLocked(); });
+}
+
 City* FarthestFreeCity(const Region& region)
 {
+    if (!AnyOccupiedOpenCity())
+        return nullptr;
     City* best = nullptr;
     float bestScore = -1;
     for (City* city : CityController::listCities) {
