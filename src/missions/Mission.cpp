@@ -11,6 +11,7 @@
 
 #include "missions/ActionCommands.h"
 #include "missions/ActionController.h"
+#include "missions/GeneratedMission.h"
 #include "missions/MissionPageHooks.h"
 #include "missions/StoryChainHooks.h"
 #include "missions/SuperMission.h"
@@ -177,9 +178,8 @@ bool Mission::IsExecutingActions() const
 
 ActionSequence* Mission::OnApproach()
 {
-    MissionPageHooks* pages = Hook<MissionPageHooks>::Get();
-    if (IsGenerated() && pages)
-        pages->ApproachTaxi(*this);
+    if (IsGenerated())
+        GeneratedMission::Approach(*this);
     if (!actionsOnApproach)
         return nullptr;
     if (const NPC* walker = npc.Get(); walker && !actionsOnApproach->IsAcceptOnly())
@@ -190,9 +190,8 @@ ActionSequence* Mission::OnApproach()
 
 ActionSequence* Mission::OnAccept()
 {
-    MissionPageHooks* pages = Hook<MissionPageHooks>::Get();
-    if (IsGenerated() && pages)
-        pages->AcceptTaxi(*this);
+    if (IsGenerated())
+        GeneratedMission::Accept(*this);
     if (!actionsOnAccept)
         return nullptr;
     actionsOnAccept->Execute(false);

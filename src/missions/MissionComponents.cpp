@@ -10,13 +10,18 @@
 #include "missions/ActionSequence.h"
 #include "missions/DependencyGraph.h"
 #include "missions/DependencyNode.h"
+#include "missions/GeneratedMission.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
 #include "missions/MissionPageHooks.h"
 #include "missions/MissionSave.h"
+#include "missions/MissionSheetHooks.h"
 #include "missions/StoryChainHooks.h"
+#include "missions/SuperMission.h"
 #include "missions/Task.h"
 
+#include "world/MissionListHooks.h"
+#include "world/Region.h"
 #include "world/WalkerHooks.h"
 
 #include "core/CoreHooks.h"
@@ -34,7 +39,7 @@ namespace game {
 
 namespace {
 
-using MissionFaces = FaceList<MissionPageHooks, StoryChainHooks>;
+using MissionFaces = FaceList<MissionPageHooks, StoryChainHooks, MissionSheetHooks>;
 
 class Markup final : public MissionMarkupHooks {
 public:
@@ -140,12 +145,55 @@ public:
     void StopExecuting() override { ActionController::StopExecuting(); }
 };
 
+class Chains final : public StoryChainHooks {
+public:
+    void SpawnNewMissionsMaybe(bool auto_generate_to_fill) override { SuperMission::SpawnNewMissionsMaybe(auto_generate_to_fill); }
+    void ReserveForStartMission(SuperMission& chain) override
+    {
+        chain.RefreshInvolvements();
+        chain.RefreshReservations();
+    }
+    void RemoveReservations(SuperMission& chain) override { chain.RemoveReservations(); }
+    void ClearReservations() override { SuperMission::ClearReservations(); }
+    std::vector<std::pair<City*, City*>> Adjustments(const SuperMission& chain) override { return chain.adjustments; }
+    void AdjustCity(SuperMission& chain, City& old_city, City& new_city) override { chain.AdjustCity(old_city, new_city); }
+    void ResetAdjustments(SuperMission& chain) override { chain.ResetAdjustments(); }
+};
+
+class Sheets final : public MissionSheetHooks {
+public:
+    void InitAdjustables(SuperMission& chain) override { chain.InitAdjustables(); }
+    void SetDestination(Mission& mission, City& destination) override { GeneratedMission::SetDestination(mission, destination); }
+};
+
+class MissionList final : public MissionListHooks {
+public:
+    int CountAvailableMissions(const Region& region, int& taxiCount) override
+    {
+        int count = 0;
+        taxiCount = 0;
+        for (const auto& mission : MissionController::missions) {
+            if (!mission->available || mission->region != &region)
+                continue;
+            ++count;
+            if (mission->IsGenerated())
+                ++taxiCount;
+        }
+        return count;
+    }
+    // The conversation page fills this.
+    void CloseConversation() override {}
+};
+
 Markup markup;
 ItemTasks itemTasks;
 Walkers walkers;
 ProgressionGraph graph;
 MissionStates missionStates;
 Runner runner;
+Chains storyChains;
+Sheets sheets;
+MissionList missionList;
 
 } // namespace
 
@@ -161,6 +209,9 @@ void RegisterMissionComponents()
     Hook<DependencyHooks>::Set(&graph);
     Hook<MissionStateHooks>::Set(&missionStates);
     Hook<MissionHooks>::Set(&runner);
+    Hook<StoryChainHooks>::Set(&storyChains);
+    Hook<MissionSheetHooks>::Set(&sheets);
+    Hook<MissionListHooks>::Set(&missionList);
     Menu::SetSheetLoader(Menu::Sheet::Missions, [] { MissionController::LoadFromCSV(); });
     LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::Missions, &MissionController::SetLanguage);
     MissionSave::Register();

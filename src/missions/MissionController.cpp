@@ -2,6 +2,7 @@
 
 #include "missions/ActionController.h"
 #include "missions/Mission.h"
+#include "missions/GeneratedMission.h"
 #include "missions/MissionSheetHooks.h"
 #include "missions/StoryChainHooks.h"
 #include "missions/SuperMission.h"
@@ -693,6 +694,7 @@ void MissionController::Reset()
 {
     missions.clear();
     currentSuperMission = nullptr;
+    GeneratedMission::Reset();
     translation.clear();
     current_language_idx = 0;
     instance = nullptr;

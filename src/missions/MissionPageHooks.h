@@ -10,8 +10,7 @@ class ActionSequence;
 class Mission;
 class NPC;
 
-// What the scripts and the missions' entry points ask of the conversation, question and approach pages
-// and of the taxi quests, which come later in the library.
+// What the scripts and the missions' entry points ask of the conversation, question and approach pages.
 class MissionPageHooks {
 public:
     static constexpr const char* Name = "MissionPageHooks";
@@ -42,10 +41,6 @@ public:
 
     // The approach page: the approach script it started, null when none.
     virtual ActionSequence* OnApproach(NPC& npc) = 0;
-
-    // A taxi quest refreshes its scripts before its approach and its acceptance.
-    virtual void ApproachTaxi(Mission& mission) = 0;
-    virtual void AcceptTaxi(Mission& mission) = 0;
 };
 
 } // namespace game

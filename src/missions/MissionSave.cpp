@@ -1,6 +1,7 @@
 #include "missions/MissionSave.h"
 
 #include "missions/DependencyNode.h"
+#include "missions/GeneratedMission.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
 #include "missions/StoryChainHooks.h"
@@ -37,6 +38,7 @@ namespace {
 
 std::string QuestKey(int n) { return "quest" + std::to_string(n); }
 std::string NPCKey(int n) { return "npc" + std::to_string(n); }
+std::string TaxiKey(int n) { return "genquest" + std::to_string(n); }
 
 void LogBadEntry(const std::string& key) { engine::Log::Warning("Bad entry in savegame (key = " + key + ")"); }
 
@@ -185,9 +187,15 @@ void ParkAt(NPC& npc, City& city)
 void MissionSave::Register()
 {
     GameState_Save::SetFamilyWriter(GameState_Save::Family::StoryMissions, &WriteStoryMissions);
+    GameState_Save::SetFamilyWriter(GameState_Save::Family::GeneratedQuests, &WriteGeneratedQuests);
     GameState_Save::SetFamilyWriter(GameState_Save::Family::Characters, &WriteCharacters);
-    GameState_Load::SetStepReader(GameState_Load::Step::Missions, &ReadStoryMissions);
+    GameState_Load::SetStepReader(GameState_Load::Step::Missions, [](const SaveFile& load, GameState_Load::Context& context) {
+        ReadStoryMissions(load, context);
+        ReadGeneratedQuests(load, context);
+    });
     GameState_Load::SetStepReader(GameState_Load::Step::Characters, &ReadCharacters);
+    GameState_Load::SetStepReader(GameState_Load::Step::Reservations,
+        [](const SaveFile&, GameState_Load::Context&) { SuperMission::RestoreReservations(); });
 }
 
 void MissionSave::WriteStoryMissions(SaveFile& store)
@@ -212,6 +220,20 @@ void MissionSave::WriteStoryMissions(SaveFile& store)
         }
     }
     store.SetInt("quest.count", n);
+}
+
+void MissionSave::WriteGeneratedQuests(SaveFile& store)
+{
+    int n = 0;
+    for (const auto& mission : MissionController::missions) {
+        const Mission& m = *mission;
+        if (!m.IsGenerated() || !m.available || m.completed || !m.npcInfo || !m.pickupCity)
+            continue;
+        const City* destination = m.IsActive() && !m.tasks.empty() ? m.tasks.front()->destinationCity : nullptr;
+        store.SetString(TaxiKey(++n), m.npcInfo->name + "," + m.pickupCity->Name() + "," + (destination ? destination->Name() : "")
+            + "," + (m.in_progress ? Active : Available));
+    }
+    store.SetInt("genquest.count", n);
 }
 
 void MissionSave::WriteCharacters(SaveFile& store)
@@ -263,6 +285,29 @@ void MissionSave::ReadStoryMissions(const SaveFile& load, GameState_Load::Contex
         Apply(*mission, status, context);
         if (mission->IsStartMission())
             ReadAdjustments(load, key, *mission->superMission);
+    }
+}
+
+void MissionSave::ReadGeneratedQuests(const SaveFile& load, GameState_Load::Context& context)
+{
+    const int count = load.GetInt("genquest.count");
+    for (int n = 1; n <= count; ++n) {
+        const std::vector<std::string> pieces = Utils::Split(load.GetString(TaxiKey(n)), ',');
+        if (pieces.size() < 4)
+            continue;
+        NPCInfo* tourist = NPCController::FindNPCInfoByName(pieces[0]);
+        City* pickup = CityController::FindCityByName(pieces[1]);
+        const bool active = pieces[3] == Active;
+        City* destination = active ? CityController::FindCityByName(pieces[2]) : nullptr;
+        if (!tourist || !pickup || (active && !destination))
+            continue;
+        Mission* mission = GeneratedMission::CreateTaxiQuest(*tourist, *pickup, destination);
+        mission->available = true;
+        if (active) {
+            mission->in_progress = true;
+            GameState::activeMissions.Insert(mission);
+        }
+        context.missionsToConnectWithNPC.push_back(mission);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "missions/Act.h"
 #include "missions/ActionSequence.h"
 #include "missions/DependencyNode.h"
+#include "missions/GeneratedMission.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
 #include "missions/SuperMission.h"
@@ -21,6 +22,7 @@
 #include "core/Utils.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/Localization.h"
 #include "engine/scene/Resources.h"
 
 #include <algorithm>
@@ -180,4 +182,42 @@ TEST_F(MissionContent, TheProgressionGraphReachesTheEnd)
     Log::Capture graph;
     game::DependencyNode::ResetAllAcquisitions();
     EXPECT_FALSE(graph.Contains(LogLevel::Error, "Game can not be completed"));
+}
+
+// The fares are paid in coins, which come in fives; every taxi text reads as plain dialogue, whatever
+// tourist and city it names, in every language.
+TEST_F(MissionContent, TaxiFaresAndTextsFitEveryTouristAndCity)
+{
+    const game::GameSettings& settings = *game::GameSettings::Instance();
+    EXPECT_GT(settings.taxiFareStartup, 0);
+    EXPECT_GT(settings.taxiFarePerStep, 0);
+    EXPECT_EQ(settings.taxiFareStartup % 5, 0);
+    EXPECT_EQ(settings.taxiFarePerStep % 5, 0);
+    std::vector<game::NPCInfo*> tourists;
+    for (const auto& info : game::NPCController::listInfos)
+        if (info->type == game::NPCInfo::Type::TOURIST)
+            tourists.push_back(info.get());
+    ASSERT_FALSE(tourists.empty());
+    game::City* pickup = game::CityController::listCities.front();
+    Mission* taxi = game::GeneratedMission::CreateTaxiQuest(*tourists.front(), *pickup, nullptr);
+    for (const game::Language& language : settings.languages) {
+        Localization::SetCurrentLanguage(language.lan);
+        for (const char* key : {"tourist_approach", "tourist_decline", "tourist_accept_1", "tourist_accept_2", "tourist_complete"})
+            EXPECT_NE(Localization::Get(key), key) << key << " in " << language.lan;
+        for (game::NPCInfo* tourist : tourists) {
+            taxi->npcInfo = tourist;
+            for (game::City* city : game::CityController::listCities) {
+                for (const bool rulesShown : {false, true}) {
+                    game::GeneratedMission::hasShownRules = rulesShown;
+                    game::GeneratedMission::SetDestination(*taxi, *city);
+                    for (const game::ActionSequence* script : Scripts(*taxi)) {
+                        if (!script)
+                            continue;
+                        for (const auto& action : script->actions)
+                            EXPECT_EQ(action->type, Act::Type::SAY) << tourist->name << " to " << city->Name() << " in " << language.lan;
+                    }
+                }
+            }
+        }
+    }
 }

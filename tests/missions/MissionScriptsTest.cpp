@@ -59,12 +59,6 @@ TEST_F(MissionScriptsTest, EachMomentRunsItsScriptSkippableOnlyWhereThePlayerMay
         RunOn();
     }
     EXPECT_EQ(pages.Spoken(), (Strings {"Will you help?", "Thanks", "My hat!", "Hurry"}));
-    EXPECT_TRUE(pages.calls.empty()) << "only taxi quests refresh their scripts";
-
-    mission->type = game::Mission::Type::TAXI_GENERATED;
-    mission->OnApproach();
-    mission->OnAccept();
-    EXPECT_EQ(pages.calls, (Strings {"taxi approach Lost hat", "taxi accept Lost hat"}));
 }
 
 TEST_F(MissionScriptsTest, TheApproachFliesToTheCharacterUnlessItOnlyAccepts)

@@ -59,8 +59,6 @@ public:
         mission->accepted = false;
         return mission->OnApproach();
     }
-    void ApproachTaxi(game::Mission& mission) override { calls.push_back("taxi approach " + mission.title); }
-    void AcceptTaxi(game::Mission& mission) override { calls.push_back("taxi accept " + mission.title); }
 
     std::vector<std::string> Spoken() const
     {
