@@ -170,10 +170,15 @@ TEST_F(ActionCommandsTest, HandOversFromTheLineTakeASecondAndGoToTheirReceiver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
-        Item& item = InLine(c.how == Item::Receiver::PLAYER_EQUIP ? "Cap" : "Lamp");
+        const engine::Handle<Item> item(&InLine(c.how == Item::Receiver::PLAYER_EQUIP ? "Cap" : "Lamp"));
         EXPECT_NEAR(Seconds(c.cell), 1.0f, 2 * RuntimeSetUp::FrameStep);
-        EXPECT_EQ(item.receiver, c.how);
-        EXPECT_FALSE(item.IsInFollowerLine());
+        // A character takes its item out of play once it arrives; a hat stays on the avatar.
+        if (item) {
+            EXPECT_EQ(item->receiver, c.how);
+            EXPECT_FALSE(item->IsInFollowerLine());
+        } else {
+            EXPECT_EQ(c.how, Item::Receiver::NPC);
+        }
         PlayOut();
     }
 }

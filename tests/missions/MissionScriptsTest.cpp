@@ -44,17 +44,22 @@ TEST_F(MissionScriptsTest, EachMomentRunsItsScriptSkippableOnlyWhereThePlayerMay
     mission->actionsOnAccept = Cell("Thanks");
     mission->actionsOnComplete = Cell("My hat!");
     mission->actionsOnClick = Cell("Hurry");
-    const std::pair<game::ActionSequence* (game::Mission::*)(), bool> moments[] = {
+    struct Moment {
+        game::ActionSequence* (game::Mission::*start)();
+        bool skippable;
+    };
+    const Moment moments[] = {
         {&game::Mission::OnApproach, true},
         {&game::Mission::OnAccept, false},
         {&game::Mission::OnComplete, false},
         {&game::Mission::OnClick, true},
     };
-    for (const auto& [moment, skippable] : moments) {
-        game::ActionSequence* started = (mission->*moment)();
+    game::Mission& m = *mission;
+    for (const Moment& moment : moments) {
+        game::ActionSequence* started = (m.*moment.start)();
         ASSERT_NE(started, nullptr);
         EXPECT_EQ(ActionController::currentActionSequence, started);
-        EXPECT_EQ(started->canBeSkipped, skippable);
+        EXPECT_EQ(started->canBeSkipped, moment.skippable);
         EXPECT_TRUE(mission->IsExecutingActions());
         RunOn();
     }
