@@ -32,6 +32,9 @@ public:
         return nullptr;
     }
 
+    // Every chain still playable keeps its reservations; the others are removed.
+    static void CheckAllCompletabilities();
+
     static void Reset() { superMissions.clear(); }
 };
 
