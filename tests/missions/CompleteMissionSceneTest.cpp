@@ -209,3 +209,104 @@ TEST_F(CompletionScene, RewardsArePaidAndTheCharacterLeavesOnceAllIsPaid)
         Menu::SetState(Menu::State::CutScene);
     }
 }
+
+TEST_F(CompletionScene, FollowUpsDecideWhetherTheCharacterStaysAndWhatComesNext)
+{
+    enum class Next { NONE, SAME_CHARACTER, SAME_CHARACTER_AUTOSTART, OTHER_CHARACTER };
+    struct Case {
+        const char* name;
+        Next next;
+        bool dontDisappear;
+        bool stays;
+        const char* pickup; // the pickup scene started for the follow-up, "" for none
+        bool approached;
+        Menu::State menuAfter;
+    };
+    const Case cases[] = {
+        {"no follow-up", Next::NONE, false, false, "", false, Menu::State::CityArrival},
+        {"kept without a follow-up", Next::NONE, true, true, "", false, Menu::State::CityArrival},
+        {"the same character goes on", Next::SAME_CHARACTER, false, true, "", true, Menu::State::CityArrival},
+        {"an autostart follow-up", Next::SAME_CHARACTER_AUTOSTART, false, true, "an autostart follow-up giver", false, Menu::State::CutScene},
+        {"another character's follow-up", Next::OTHER_CHARACTER, false, false, "", false, Menu::State::CityArrival},
+    };
+    for (const Case& c : cases) {
+        Mission& mission = Offer(c.name, here);
+        mission.dont_disappear = c.dontDisappear;
+        Mission* next = nullptr;
+        if (c.next == Next::OTHER_CHARACTER)
+            next = &Offer(std::string(c.name) + " next", here);
+        else if (c.next != Next::NONE)
+            next = &AddMission(std::string(c.name) + " next", mission.npcInfo, here);
+        if (next) {
+            mission.nextMission = next;
+            next->prevMission = &mission;
+            next->autostart = c.next == Next::SAME_CHARACTER_AUTOSTART;
+        }
+        NPC& giver = Giver(mission);
+        const engine::Handle<NPC> held = &giver;
+        const std::string name = giver.Object().Name();
+        Follow(giver);
+        pages.calls.clear();
+        scenes.pickups.clear();
+        Menu::SetState(Menu::State::CutScene);
+
+        Play(giver);
+        NPC* npc = held.Get();
+        EXPECT_EQ(mission.npcInfo->acquired, !c.stays) << c.name << ": a leaving character is collected";
+        EXPECT_TRUE(mission.completed) << c.name;
+        if (npc && c.stays && next) {
+            EXPECT_EQ(npc->currentMission, next) << c.name << ": the character carries its next mission";
+            EXPECT_TRUE(next->available && !mission.available) << c.name;
+            EXPECT_EQ(next->npc.Get(), npc) << c.name;
+        }
+        if (npc && c.dontDisappear) {
+            EXPECT_TRUE(npc->IsFollowing()) << c.name << ": a kept character stays in the line";
+        }
+        EXPECT_EQ(scenes.pickups, *c.pickup ? Strings {c.pickup} : Strings {}) << c.name;
+        EXPECT_EQ(pages.calls == Strings {"approach " + name}, c.approached) << c.name;
+        EXPECT_TRUE(Menu::IsState(c.menuAfter)) << c.name;
+        FollowController::listFollowers.clear();
+    }
+}
+
+TEST_F(CompletionScene, TheLastMissionOfAChainClosesItWithItsBanner)
+{
+    Mission& first = Offer("Bridge Building", here);
+    Mission& last = Offer("Bridge Opening", here);
+    SuperMission& chain = StoryChain("River Towns", {&first, &last});
+    first.completed = true;
+    NPC& npc = Giver(last);
+    Play(npc);
+
+    EXPECT_EQ(scenes.banners, Strings {"RIVER TOWNS / Mission complete"});
+    EXPECT_TRUE(std::ranges::all_of(chain.missions, [](const Mission* m) { return m->completed && !m->available; }));
+    EXPECT_NE(std::ranges::find(chains.calls, "release River Towns"), chains.calls.end());
+    ASSERT_FALSE(events.empty());
+    EXPECT_NE(std::ranges::find(events, "quest_complete quest=River Towns play_time=0"), events.end());
+}
+
+TEST_F(CompletionScene, AReceivedItemIsBannedUnderItsSouvenirsNameAndOneWithoutAModelStillPays)
+{
+    struct Case {
+        const char* item;
+        const char* banner;
+    };
+    const Case cases[] = {
+        {"Old Mill 1", "Old Mill / A piece!"},
+        {"Ghost", "Ghost / A piece!"},
+    };
+    for (const Case& c : cases) {
+        Mission& mission = Offer(std::string("Reward ") + c.item, here);
+        mission.rewardItem = &Type(c.item);
+        StoryChain(std::string("Chain of ") + c.item, {&mission});
+        NPC& npc = Giver(mission);
+        scenes.banners.clear();
+        Menu::SetState(Menu::State::CutScene);
+
+        Play(npc);
+        EXPECT_EQ(scenes.banners, Strings {c.banner}) << c.item << ": no chain banner after an item";
+        EXPECT_GT(Type(c.item).num_acquired, 0) << c.item << ": the type is the player's";
+        EXPECT_TRUE(mission.npcInfo->acquired) << c.item;
+        EXPECT_TRUE(Menu::IsState(Menu::State::CityArrival)) << c.item << ": the scene ends";
+    }
+}
