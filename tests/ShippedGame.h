@@ -40,6 +40,7 @@
 #include "quiz/QuestionSheet.h"
 #include "quiz/QuizComponents.h"
 #include "missions/ActionController.h"
+#include "missions/CutScene_CompleteMission.h"
 #include "missions/DependencyNode.h"
 #include "missions/MissionComponents.h"
 #include "missions/Mission.h"
@@ -142,6 +143,7 @@ inline void ResetGameStatics()
     game::DependencyNode::Reset();
     game::MissionController::Reset();
     game::SuperMission::Reset();
+    game::CutScene_CompleteMission::Reset();
     game::ActionController::Reset();
     game::SpeechBubble::Reset();
     game::QuestionSheet::Reset();

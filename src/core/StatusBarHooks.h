@@ -39,6 +39,9 @@ public:
     virtual void ShowTicketUI(bool /*show*/) {}
     // Something new went into the trunk.
     virtual void PulseInventory() {}
+    // The star area and the trunk button come in; a bar without them ignores the calls.
+    virtual void ShowStarUI() {}
+    virtual void ShowInventoryUI() {}
 
     enum class UIElement { COINS, STARS, GEMS, TRUNK, TOKENS };
     // The bar's node for that counter; null when the bar has none.

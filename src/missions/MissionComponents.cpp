@@ -8,6 +8,7 @@
 
 #include "missions/ActionController.h"
 #include "missions/ActionSequence.h"
+#include "missions/CutScene_CompleteMission.h"
 #include "missions/DependencyGraph.h"
 #include "missions/DependencyNode.h"
 #include "missions/GeneratedMission.h"
@@ -200,6 +201,7 @@ MissionList missionList;
 void RegisterMissionComponents()
 {
     engine::ComponentRegistry::Register<ActionController>("ActionController");
+    engine::ComponentRegistry::Register<CutScene_CompleteMission>("CutScene_CompleteMission");
     engine::ComponentRegistry::Register<DependencyGraph>("DependencyGraph");
     engine::ComponentRegistry::Register<MissionController>("MissionController");
     CoreHooks::Declare(&MissionFaces::AddEmpty, &MissionFaces::Reset);

@@ -52,6 +52,8 @@ public:
     void ShowGemsUI() override { Page_GameState::ShowGemsUI(true); }
     void ShowTicketUI(bool show) override { Page_GameState::ShowTicketUI(show); }
     void PulseInventory() override { Page_GameState::PulseInventory(); }
+    void ShowStarUI() override { Page_GameState::ShowStarUI(true); }
+    void ShowInventoryUI() override { Page_GameState::ShowInventoryUI(true); }
     engine::Node* GetUINode(UIElement element) override
     {
         switch (element) {

@@ -26,6 +26,8 @@ public:
     virtual bool AreBlindsDown() = 0;
     // Switches to the cut-scene that completes the character's current mission.
     virtual void StartMissionComplete(NPC& npc) = 0;
+    // Switches to the cut-scene that picks up the character's current mission.
+    virtual void StartMissionPickup(NPC& npc) = 0;
     // The souvenir rises from the ground; a mission script runs it and waits for its end.
     virtual engine::Sequence Sequence_SpawnWonder(Wonder& wonder) = 0;
     // The mission's task items and sub-mission characters pop up; a mission script runs it and waits.

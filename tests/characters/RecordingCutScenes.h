@@ -16,6 +16,7 @@ public:
     void StartUnlockConnection(game::Connection&, game::City&) override {}
     bool AreBlindsDown() override { return false; }
     void StartMissionComplete(game::NPC& npc) override { completed.push_back(&npc); }
+    void StartMissionPickup(game::NPC&) override {}
     engine::Sequence Sequence_SpawnWonder(game::Wonder&) override { return {}; }
     engine::Sequence Sequence_PopupItems(game::Mission&) override { return {}; }
     std::vector<game::NPC*> completed;

@@ -46,6 +46,7 @@ public:
     void StartUnlockConnection(game::Connection&, game::City&) override {}
     bool AreBlindsDown() override { return false; }
     void StartMissionComplete(game::NPC&) override {}
+    void StartMissionPickup(game::NPC&) override {}
     void ShowMessage(std::string_view, std::string_view) override {}
     bool IsMessageShown() override { return false; }
     void ShutDownTutorial() override {}
