@@ -1,5 +1,8 @@
 #include "ShippedGame.h"
-#include "TestRuntime.h"
+
+#include "characters/ItemController.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
 
 #include "missions/Act.h"
 #include "missions/ActionSequence.h"
@@ -10,11 +13,8 @@
 #include "missions/SuperMission.h"
 #include "missions/Task.h"
 
-#include "characters/ItemController.h"
-#include "characters/NPCController.h"
-#include "characters/NPCInfo.h"
-
 #include "world/CityController.h"
+#include "world/Region.h"
 #include "world/RegionController.h"
 #include "world/WonderController.h"
 
@@ -25,7 +25,10 @@
 #include "engine/platform/Localization.h"
 #include "engine/scene/Resources.h"
 
+#include "TestRuntime.h"
+
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -173,11 +176,15 @@ TEST_F(MissionContent, EveryNameInTheSheetsAndScriptsExists)
     }
 }
 
-// Until the story chains ship the graph cannot reach its end; then this check holds the content to it.
+// A locked region enters the graph only through its lock's objectives: until the unlock page offers the
+// locks, no region past the first can be reached; then this check holds the content to it.
 TEST_F(MissionContent, TheProgressionGraphReachesTheEnd)
 {
-    if (game::SuperMission::superMissions.empty())
-        GTEST_SKIP() << "waits for the shipped story chains";
+    ASSERT_FALSE(game::SuperMission::superMissions.empty());
+    const auto& regions = game::RegionController::regions;
+    if (std::none_of(regions.begin(), regions.end(),
+            [](const game::Region* r) { return r && game::RegionController::FindRegionLock(*r); }))
+        GTEST_SKIP() << "waits for the region locks, whose objectives link the regions";
     game::DependencyNode::Reset();
     Log::Capture graph;
     game::DependencyNode::ResetAllAcquisitions();
@@ -221,3 +228,45 @@ TEST_F(MissionContent, TaxiFaresAndTextsFitEveryTouristAndCity)
         }
     }
 }
+// The sheets' own rules: round coins, no tourist with a sheet mission (its first mission becomes its taxi
+// quest), and chain titles whose key prefixes differ, or two chains would share their dialogue keys.
+TEST_F(MissionContent, EveryChainKeepsItsOwnKeysAndPaysRoundCoins)
+    std::set<std::string> prefixes;
+    for (const auto& chain : game::SuperMission::superMissions) {
+        std::string prefix;
+        for (const char c : chain->title)
+            if (c != ' ')
+                prefix += char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(prefixes.insert(prefix.substr(0, 10)).second) << chain->title;
+    for (const auto& mission : MissionController::missions) {
+        EXPECT_EQ(mission->moneyReward % 5, 0) << mission->title;
+        if (mission->npcInfo) {
+            EXPECT_NE(mission->npcInfo->type, game::NPCInfo::Type::TOURIST) << mission->title;
+
+// No save may come before the tag every save needs: the first part of the tutorial ends only in a
+// completion script, from "Tutorial 1"'s on, and the second part ends the chain.
+TEST_F(MissionContent, TheTutorialChainAwardsItsTagBeforeItsFirstPartEnds)
+    const Mission* first = MissionController::FindMissionByTitle("Tutorial 1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->npcInfo, nullptr);
+    EXPECT_EQ(first->npcInfo->name, "Cowboy");
+    EXPECT_EQ(first->tagReward, "USA1");
+    ASSERT_NE(first->superMission, nullptr);
+    EXPECT_EQ(first->superMission->startMission, first);
+
+    const auto uses = [](const game::ActionSequence* script, Act::Type type) {
+        return script && std::any_of(script->actions.begin(), script->actions.end(),
+                             [type](const auto& action) { return action->type == type; });
+    };
+    const Mission* last = first;
+    bool firstPartEnded = false;
+    for (const Mission* m = first; m; m = m->nextMission) {
+        for (const game::ActionSequence* script : {m->actionsOnApproach.get(), m->actionsOnAccept.get(),
+                 m->actionsOnDecline.get(), m->actionsOnClick.get()})
+            EXPECT_FALSE(uses(script, Act::Type::STOP_TUTORIAL1) || uses(script, Act::Type::STOP_TUTORIAL2)) << m->title;
+        firstPartEnded = firstPartEnded || uses(m->actionsOnComplete.get(), Act::Type::STOP_TUTORIAL1);
+        last = m;
+    EXPECT_TRUE(firstPartEnded);
+    ASSERT_NE(last->actionsOnComplete, nullptr);
+    ASSERT_FALSE(last->actionsOnComplete->actions.empty());
+    EXPECT_EQ(last->actionsOnComplete->actions.back()->type, Act::Type::STOP_TUTORIAL2);
