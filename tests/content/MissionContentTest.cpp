@@ -1,8 +1,5 @@
 #include "ShippedGame.h"
-
-#include "characters/ItemController.h"
-#include "characters/NPCController.h"
-#include "characters/NPCInfo.h"
+#include "TestRuntime.h"
 
 #include "missions/Act.h"
 #include "missions/ActionSequence.h"
@@ -12,6 +9,10 @@
 #include "missions/MissionController.h"
 #include "missions/SuperMission.h"
 #include "missions/Task.h"
+
+#include "characters/ItemController.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
 
 #include "world/CityController.h"
 #include "world/Region.h"
@@ -24,8 +25,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Localization.h"
 #include "engine/scene/Resources.h"
-
-#include "TestRuntime.h"
 
 #include <algorithm>
 #include <cctype>
@@ -228,9 +227,11 @@ TEST_F(MissionContent, TaxiFaresAndTextsFitEveryTouristAndCity)
         }
     }
 }
+
 // The sheets' own rules: round coins, no tourist with a sheet mission (its first mission becomes its taxi
 // quest), and chain titles whose key prefixes differ, or two chains would share their dialogue keys.
 TEST_F(MissionContent, EveryChainKeepsItsOwnKeysAndPaysRoundCoins)
+{
     std::set<std::string> prefixes;
     for (const auto& chain : game::SuperMission::superMissions) {
         std::string prefix;
@@ -238,14 +239,19 @@ TEST_F(MissionContent, EveryChainKeepsItsOwnKeysAndPaysRoundCoins)
             if (c != ' ')
                 prefix += char(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_TRUE(prefixes.insert(prefix.substr(0, 10)).second) << chain->title;
+    }
     for (const auto& mission : MissionController::missions) {
         EXPECT_EQ(mission->moneyReward % 5, 0) << mission->title;
         if (mission->npcInfo) {
             EXPECT_NE(mission->npcInfo->type, game::NPCInfo::Type::TOURIST) << mission->title;
+        }
+    }
+}
 
 // No save may come before the tag every save needs: the first part of the tutorial ends only in a
 // completion script, from "Tutorial 1"'s on, and the second part ends the chain.
 TEST_F(MissionContent, TheTutorialChainAwardsItsTagBeforeItsFirstPartEnds)
+{
     const Mission* first = MissionController::FindMissionByTitle("Tutorial 1");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->npcInfo, nullptr);
@@ -266,7 +272,9 @@ TEST_F(MissionContent, TheTutorialChainAwardsItsTagBeforeItsFirstPartEnds)
             EXPECT_FALSE(uses(script, Act::Type::STOP_TUTORIAL1) || uses(script, Act::Type::STOP_TUTORIAL2)) << m->title;
         firstPartEnded = firstPartEnded || uses(m->actionsOnComplete.get(), Act::Type::STOP_TUTORIAL1);
         last = m;
+    }
     EXPECT_TRUE(firstPartEnded);
     ASSERT_NE(last->actionsOnComplete, nullptr);
     ASSERT_FALSE(last->actionsOnComplete->actions.empty());
     EXPECT_EQ(last->actionsOnComplete->actions.back()->type, Act::Type::STOP_TUTORIAL2);
+}

@@ -4,11 +4,15 @@
 #include "characters/FollowController.h"
 #include "characters/Item.h"
 #include "characters/ItemController.h"
-#include "characters/MissionStateHooks.h"
 #include "characters/NPC.h"
 #include "characters/SpeechBubble.h"
 #include "core/Hook.h"
+#include "core/Menu.h"
 #include "globe/CameraController.h"
+#include "missions/ActionController.h"
+#include "missions/ActionSequence.h"
+#include "missions/Mission.h"
+#include "missions/StoryChainHooks.h"
 #include "quiz/Page_Travel.h"
 #include "quiz/Page_TravelOverview.h"
 #include "world/City.h"
@@ -36,50 +40,21 @@ using engine::Vec3;
 
 namespace {
 
-// Missions come later: each record answers for one, and the characters reach it through the face.
-struct MissionRecord {
-    bool in_progress = false;
-    bool available = false;
-    City* pickup = nullptr;
-    engine::DateTime failedUntil;
-    NPC* npc = nullptr;
-};
-
-class FixtureMissions final : public MissionStateHooks {
+// The characters' missions, made here rather than read from the sheets; the story chains stay off so the
+// cast on the globe is only the test's.
+class FixtureMissions {
 public:
-    Mission& New(City* pickup)
+    Mission& New(City* pickup, NPC& npc)
     {
-        records.push_back(std::make_unique<MissionRecord>());
-        records.back()->pickup = pickup;
-        return *reinterpret_cast<Mission*>(records.back().get());
-    }
-    static MissionRecord& Of(const Mission& m) { return *reinterpret_cast<MissionRecord*>(const_cast<Mission*>(&m)); }
-
-    bool IsInProgress(const Mission& m) override { return Of(m).in_progress; }
-    bool IsCompleted(const Mission&) override { return false; }
-    bool IsSatisfied(const Mission&) override { return false; }
-    bool IsStationary(const Mission&) override { return false; }
-    bool IsGenerated(const Mission&) override { return false; }
-    NPC* Character(const Mission& m) override { return Of(m).npc; }
-    Mission* ExecutingMission() override { return nullptr; }
-    bool HasRegion(const Mission&) override { return true; }
-    City* PickupCity(const Mission& m) override { return Of(m).pickup; }
-    void SetAvailable(Mission& m, bool value) override { Of(m).available = value; }
-    void SetInProgress(Mission& m, bool value) override { Of(m).in_progress = value; }
-    void SetCompleted(Mission&, bool) override {}
-    bool IsFailed(const Mission& m) override { return Of(m).failedUntil > engine::WallClock::Now(); }
-    engine::DateTime FailedUntil(const Mission& m) override { return Of(m).failedUntil; }
-    ItemType* FindMostRelevantReward(const Mission&) override { return nullptr; }
-    void SetTaxiPickupCity(Mission&, City&) override {}
-    void OnClick(Mission&) override { calls.push_back("OnClick"); }
-    bool BeginApproach(Mission&) override
-    {
-        calls.push_back("BeginApproach");
-        return false;
+        auto& mission = *records.emplace_back(std::make_unique<Mission>());
+        mission.title = "Fixture " + std::to_string(records.size());
+        mission.pickupCity = pickup;
+        mission.npc = &npc;
+        mission.npcInfo = npc.info;
+        return mission;
     }
 
-    std::vector<std::unique_ptr<MissionRecord>> records;
-    std::vector<std::string> calls;
+    std::vector<std::unique_ptr<Mission>> records;
 };
 
 // Where each item of the game state is: its type and its city, "hat" or its place in the line.
@@ -109,7 +84,7 @@ class CastPlay : public play::PlayFixture {
 protected:
     CastPlay()
     {
-        StandInForMissions(missions);
+        Hook<StoryChainHooks>::Reset();
         here = GameState::currentCity;
         for (City* city : CityController::listCities) {
             if (city == here || city->IsRegionLocked())
@@ -126,7 +101,6 @@ protected:
         }
         CameraController::instance->cameraGeoPos = GeoPos(here->geopos.lattitude, here->geopos.longitude, 2);
     }
-    ~CastPlay() override { Hook<MissionStateHooks>::Reset(); }
 
     void TapAt(engine::Vec2 at)
     {
@@ -173,16 +147,14 @@ protected:
     NPC& Parked(size_t nth, City& city)
     {
         NPC& npc = Character(nth);
-        Mission& mission = missions.New(&city);
-        FixtureMissions::Of(mission).npc = &npc;
-        NPCController::PlaceNPC(npc, mission);
+        NPCController::PlaceNPC(npc, missions.New(&city, npc));
         return npc;
     }
 
     NPC& Following(size_t nth)
     {
         NPC& npc = Parked(nth, *here);
-        missions.SetInProgress(*npc.currentMission, true);
+        npc.currentMission->in_progress = true;
         GameState::activeMissions.Insert(npc.currentMission);
         npc.WalkToPlayerQueue();
         return npc;
@@ -230,9 +202,10 @@ TEST_F(CastPlay, TheCastEntersWalksPicksUpWakesThinksAndTheItemsSurviveTheSave)
     NPC& first = Following(2);
     NPC& second = Following(3);
     NPC& atHere = Parked(0, *here);
+    atHere.currentMission->actionsOnApproach = ActionSequence::Parse("Hello there!", Act::Response::YES_CANCEL, 0);
     NPC& nextDoor = Parked(1, *next);
     NPC& sleeper = Parked(4, *far);
-    FixtureMissions::Of(*sleeper.currentMission).failedUntil = engine::WallClock::Now().AddSeconds(3600);
+    sleeper.currentMission->failedUntil = engine::WallClock::Now().AddSeconds(3600);
 
     // The entry brings everyone in: the line behind the avatar, the parked characters at their cities.
     CameraController::instance->cameraGeoPos = GeoPos(here->geopos.lattitude, here->geopos.longitude, 2);
@@ -252,8 +225,8 @@ TEST_F(CastPlay, TheCastEntersWalksPicksUpWakesThinksAndTheItemsSurviveTheSave)
     ASSERT_NE(waiting, nullptr);
     EXPECT_EQ(waiting->type->name, "Compass");
     EXPECT_TRUE(RunUntil([&] { return sleeper.IsSleeping(); }, 120));
-    EXPECT_EQ(std::count(missions.calls.begin(), missions.calls.end(), "BeginApproach"), 0)
-        << "with the followers' missions active the character here waits";
+    EXPECT_FALSE(ActionController::IsExecuting()) << "with the followers' missions active the character here waits";
+    EXPECT_NE(Menu::GetState(), Menu::State::QuestApproach);
 
     // A tap on the character next door picks its city on the board; a tap on the next city picks that one.
     TapObject(nextDoor.Object());
