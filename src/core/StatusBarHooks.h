@@ -35,6 +35,8 @@ public:
     virtual void EnterPhase(int phase) = 0;
     // Brings the gem counter in the first time; later calls do nothing.
     virtual void ShowGemsUI() = 0;
+    // The gem counter rattles: the player has too few gems.
+    virtual void ShakeGems() {}
     // The board's ticket panel; a bar without it ignores the call.
     virtual void ShowTicketUI(bool /*show*/) {}
     // Something new went into the trunk.

@@ -17,6 +17,9 @@
 #include "missions/MissionPageHooks.h"
 #include "missions/MissionSave.h"
 #include "missions/MissionSheetHooks.h"
+#include "missions/Page_NPC.h"
+#include "missions/Page_NPCQuestion.h"
+#include "missions/Page_QuestApproach.h"
 #include "missions/StoryChainHooks.h"
 #include "missions/SuperMission.h"
 #include "missions/Task.h"
@@ -25,6 +28,7 @@
 #include "world/Region.h"
 #include "world/WalkerHooks.h"
 
+#include "core/ConversationHooks.h"
 #include "core/CoreHooks.h"
 #include "core/DependencyHooks.h"
 #include "core/Hook.h"
@@ -182,11 +186,56 @@ public:
         }
         return count;
     }
-    // The conversation page fills this.
-    void CloseConversation() override {}
+    void CloseConversation() override { Page_NPC::CloseConversation(); }
+};
+
+class Pages final : public MissionPageHooks {
+public:
+    void OpenConversation(NPC& npc, TextType text_type, const std::string& text, float time_per_letter,
+        bool allow_dismiss, bool turn_towards_player) override
+    {
+        Page_NPC::OpenConversation(npc, text_type, text, time_per_letter, allow_dismiss, turn_towards_player);
+    }
+    bool IsOKClicked() override { return Page_NPC::IsOKClicked(); }
+    bool IsConversationActive() override { return Page_NPC::IsConversationActive(); }
+    std::string GetMissionDescription(const Mission& mission, TextType text_type) override
+    {
+        return Page_NPC::GetMissionDescription(mission, text_type);
+    }
+    void OpenQuestion(NPC& npc, const std::string& question, const std::vector<std::string>& options) override
+    {
+        Page_NPCQuestion::OpenQuestion(npc, question, options);
+    }
+    bool IsQuestionInProgress() override { return Page_NPCQuestion::IsQuestionInProgress(); }
+    QuestionResult LastQuestionResult() override { return Page_NPCQuestion::lastResult; }
+    ActionSequence* OnApproach(NPC& npc) override { return Page_QuestApproach::OnApproach(npc); }
+};
+
+class Conversations final : public ConversationHooks {
+public:
+    void CloseActiveThoughtBubble() override { Page_NPC::CloseActiveThoughtBubble(); }
+    void CloseConversation() override { Page_NPC::CloseConversation(); }
+    void CloseMissionInfoBubbles() override { Page_NPC::CloseMissionInfoBubbles(); }
+    NPC* CurrentNPC() override { return Page_NPC::currentNPC.Get(); }
+    SpeechBubble* ActiveThoughtBubble() override { return Page_NPC::GetActiveThoughtBubble(); }
+    void OnBubble() override
+    {
+        if (Page_NPC::instance)
+            Page_NPC::instance->OnBubble();
+    }
+    void OpenMissionStatus(NPC& npc) override
+    {
+        Page_NPC::OpenConversation(npc, Page_NPC::TextType::MISSION_STATUS, "", 0, false, true);
+    }
+    void OpenMissionShortInfo(NPC& npc, const std::string& text, bool turn_toward_each_other) override
+    {
+        Page_NPC::OpenConversation(npc, Page_NPC::TextType::MISSION_SHORT_INFO, text, 0, false, turn_toward_each_other);
+    }
 };
 
 Markup markup;
+Pages pages;
+Conversations conversations;
 ItemTasks itemTasks;
 Walkers walkers;
 ProgressionGraph graph;
@@ -204,6 +253,9 @@ void RegisterMissionComponents()
     engine::ComponentRegistry::Register<CutScene_CompleteMission>("CutScene_CompleteMission");
     engine::ComponentRegistry::Register<DependencyGraph>("DependencyGraph");
     engine::ComponentRegistry::Register<MissionController>("MissionController");
+    engine::ComponentRegistry::Register<Page_NPC>("Page_NPC");
+    engine::ComponentRegistry::Register<Page_NPCQuestion>("Page_NPCQuestion");
+    engine::ComponentRegistry::Register<Page_QuestApproach>("Page_QuestApproach");
     CoreHooks::Declare(&MissionFaces::AddEmpty, &MissionFaces::Reset);
     Hook<MissionMarkupHooks>::Set(&markup);
     Hook<ItemTaskHooks>::Set(&itemTasks);
@@ -213,6 +265,8 @@ void RegisterMissionComponents()
     Hook<MissionHooks>::Set(&runner);
     Hook<StoryChainHooks>::Set(&storyChains);
     Hook<MissionSheetHooks>::Set(&sheets);
+    Hook<MissionPageHooks>::Set(&pages);
+    Hook<ConversationHooks>::Set(&conversations);
     Hook<MissionListHooks>::Set(&missionList);
     Menu::SetSheetLoader(Menu::Sheet::Missions, [] { MissionController::LoadFromCSV(); });
     LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::Missions, &MissionController::SetLanguage);

@@ -50,6 +50,7 @@ public:
             Page_GameState::instance->EnterPhase(phase);
     }
     void ShowGemsUI() override { Page_GameState::ShowGemsUI(true); }
+    void ShakeGems() override { Page_GameState::ShakeGems(); }
     void ShowTicketUI(bool show) override { Page_GameState::ShowTicketUI(show); }
     void PulseInventory() override { Page_GameState::PulseInventory(); }
     void ShowStarUI() override { Page_GameState::ShowStarUI(true); }

@@ -11,6 +11,10 @@
 #include "characters/NPCInfo.h"
 #include "characters/SpeechBubble.h"
 
+#include "missions/Mission.h"
+#include "missions/Page_NPC.h"
+#include "missions/Page_NPCQuestion.h"
+
 #include "core/GameState_Reset.h"
 #include "core/Hook.h"
 #include "core/Loader.h"
@@ -20,6 +24,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Resources.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiTexture.h"
@@ -369,4 +374,80 @@ TEST_F(CharactersWindow, ASpeechBubbleBesideACharacterWithIconsAndButtons)
                   [](engine::Rgba8 p) { return p.g > p.r + 40 && p.g > p.b + 40; }),
         100)
         << "the yes button in green";
+}
+
+// The conversation and question pages of the scene with a real mission: the stand-in missions are put
+// away, since the pages read the mission itself.
+class TalkWindow : public CharactersWindow {
+protected:
+    NPC& Keeper()
+    {
+        Hook<MissionStateHooks>::Reset();
+        NPC& keeper = Character("Lighthouse Keeper");
+        offer.title = "Lost compass";
+        offer.type = Mission::Type::FETCH;
+        offer.pickupCity = denver;
+        offer.npc = &keeper;
+        keeper.currentMission = &offer;
+        keeper.current_city = denver;
+        const GeoPos beside(denver->geopos.lattitude - 0.3f, denver->geopos.longitude - 1.0f);
+        keeper.PlaceAt(denver->geopos);
+        avatar->PlaceAt(beside.GetWorldPos(), denver->GetNode().Position());
+        keeper.Object().SetActive(true);
+        keeper.Idle();
+        return keeper;
+    }
+
+    static bool IsGreen(engine::Rgba8 p) { return p.g > p.r + 40 && p.g > p.b + 40; }
+    static bool IsRed(engine::Rgba8 p) { return p.r > p.g + 60 && p.r > p.b + 60; }
+
+    Mission offer;
+};
+
+TEST_F(TalkWindow, AnOfferWithYesAndX)
+{
+    engine::Log::Capture log;
+    ASSERT_NO_FATAL_FAILURE(StartPastTutorial());
+    NPC& keeper = Keeper();
+    Run(60);
+    GameState::canBubblesBeDismissed = true;
+    Page_NPC::OpenConversation(keeper, Page_NPC::TextType::MISSION, "My compass is lost somewhere in the Rockies. Will you help me?", 0, true, true);
+    Run(240);
+    ASSERT_TRUE(Page_NPC::IsConversationActive());
+    SpeechBubble& bubble = *Page_NPC::instance->speechBubble;
+    EXPECT_FALSE(bubble.IsTypingInProgress());
+    const auto image = ShotNow("window_talk_offer.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(ShippedErrors(log), 0);
+    ASSERT_TRUE(bubble.btnYes && bubble.btnX);
+    EXPECT_TRUE(bubble.btnYes->ActiveInHierarchy());
+    EXPECT_TRUE(bubble.btnX->ActiveInHierarchy());
+    EXPECT_GT(Count(*image, Around(PixelOfUi(bubble.btnYes->GetNode()), 12), IsGreen), 100) << "yes in green";
+    EXPECT_GT(Count(*image, Around(PixelOfUi(bubble.btnX->GetNode()), 12), IsRed), 100) << "the X in red";
+}
+
+TEST_F(TalkWindow, AMissionQuestionWithThreeAnswers)
+{
+    engine::Log::Capture log;
+    ASSERT_NO_FATAL_FAILURE(StartPastTutorial());
+    NPC& keeper = Keeper();
+    Run(60);
+    Page_NPCQuestion::OpenQuestion(keeper, "Which city is the capital of Colorado?", {"Denver", "Boulder", "Aspen"});
+    for (int i = 0; i < 400 && !Page_NPCQuestion::IsWaitingForAnswer(); ++i)
+        Frame();
+    ASSERT_TRUE(Page_NPCQuestion::IsWaitingForAnswer());
+    Run(30);
+    const auto image = ShotNow("window_talk_question.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(ShippedErrors(log), 0);
+    const Page_NPCQuestion& page = *Page_NPCQuestion::instance;
+    ASSERT_EQ(page.btnOptions.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const engine::SceneObject& slot = page.btnOptions[i]->Object();
+        EXPECT_EQ(slot.ActiveInHierarchy(), i < 3) << "slot " << i;
+        if (i < 3) {
+            EXPECT_GT(Count(*image, Around(PixelOfUi(slot.GetNode()), 30), IsBubbleWhite), 600) << "slot " << i << " drawn";
+        }
+    }
+    EXPECT_EQ(page.labelOptions[size_t(page.correctOptionIndex)]->Text(), "Denver");
 }

@@ -3,7 +3,7 @@
 
 Writes content/ui/Bubbles.png with content/ui/Bubbles.json, content/templates/SpeechBubble.json (text
 left and right, the icon nodes and the five buttons below each), content/templates/ThoughtBubble.json
-(text in the centre), content/clips/bubbles/*.json, the pictures under content/special_icons/, and the
+(text in the centre; the bodies of both are tap areas), content/clips/bubbles/*.json, the pictures under content/special_icons/, and the
 pool "ThoughtBubbles" with its hidden template under the pages of content/scenes/Main.json (put before the
 travel board when not there yet).
 
@@ -212,7 +212,7 @@ def icon_nodes():
 def button(name, position, spr, color):
     return node(name, position, active=False, components=[
         sprite("BUTTON", (90, 90), color, 6), {"type": "Widget", "width": 90, "height": 90, "blocksInput": True},
-        clips("bubble_open", "bubble_idle")],
+        {"type": "Button"}, clips("bubble_open", "bubble_idle")],
         children=[node("ICON", components=[sprite(spr, (56, 56), WHITE, 7)])])
 
 
@@ -237,6 +237,11 @@ def text_node(name, x, width, with_buttons, centred=False):
     return node(name, (x, 60), components=[label], children=icon_nodes() + (buttons() if with_buttons else []))
 
 
+def tap_area(width, height):
+    """The body's tap: the pages bind every Button by its object's name."""
+    return [{"type": "Widget", "width": width, "height": height, "blocksInput": True}, {"type": "Button"}]
+
+
 def speech_template():
     rewards = [node(f"REWARD{i}", components=[sprite("Btn_Gem_256", (80, 80), WHITE, 5)], active=False) for i in range(3)]
     return {"object": node("SpeechBubble", components=[
@@ -245,7 +250,7 @@ def speech_template():
          "pivotRewards": [f"REWARDS/REWARD{i}" for i in range(3)]},
         clips("bubble_big_open")],
         children=[
-            node("BG", components=[sprite("BUBBLE", (620, 240), WHITE, 2, "Sliced")]),
+            node("BG", components=[sprite("BUBBLE", (620, 240), WHITE, 2, "Sliced"), *tap_area(620, 240)]),
             node("TAIL", (0, -130), components=[sprite("PUFF", (40, 40), WHITE, 2)]),
             text_node("TXT_L", -20, 540, True),
             text_node("TXT_R", 20, 540, True),
@@ -259,7 +264,7 @@ def thought_template():
         {"type": "SpeechBubble", "isThought": True, "anim": "."},
         clips("bubble_thought_open", "bubble_thought_idle", "bubble_thought_close")],
         children=[
-            node("BG", (0, 70), components=[sprite("THOUGHT", (300, 150), WHITE, 2)]),
+            node("BG", (0, 70), components=[sprite("THOUGHT", (300, 150), WHITE, 2), *tap_area(300, 150)]),
             node("PUFF1", (-10, 0), components=[sprite("PUFF", (26, 26), WHITE, 2)]),
             node("PUFF2", (-22, -22), components=[sprite("PUFF", (14, 14), WHITE, 2)]),
             dict(text_node("TXT_CENTER", 0, 240, False, centred=True), position=[0, 100, 0]),
