@@ -8,15 +8,22 @@
 
 #include "missions/ActionController.h"
 #include "missions/ActionSequence.h"
+#include "missions/CutScene_CompleteMission.h"
+#include "missions/CutScene_SpawnItems.h"
+#include "missions/CutScene_SpawnWonder.h"
+#include "missions/CutScene_StartMission.h"
 #include "missions/DependencyGraph.h"
 #include "missions/DependencyNode.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
 #include "missions/MissionPageHooks.h"
 #include "missions/MissionSave.h"
+#include "missions/Page_CutScene.h"
 #include "missions/StoryChainHooks.h"
+#include "missions/StreakHooks.h"
 #include "missions/Task.h"
 
+#include "world/CutSceneHooks.h"
 #include "world/WalkerHooks.h"
 
 #include "core/CoreHooks.h"
@@ -26,6 +33,7 @@
 #include "core/Menu.h"
 #include "core/MissionHooks.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 
 #include <algorithm>
@@ -34,7 +42,7 @@ namespace game {
 
 namespace {
 
-using MissionFaces = FaceList<MissionPageHooks, StoryChainHooks>;
+using MissionFaces = FaceList<MissionPageHooks, StoryChainHooks, StreakHooks>;
 
 class Markup final : public MissionMarkupHooks {
 public:
@@ -140,7 +148,35 @@ public:
     void StopExecuting() override { ActionController::StopExecuting(); }
 };
 
+engine::Sequence NoScene() { co_return; }
+
+class CutScenes final : public CutSceneHooks {
+public:
+    void StartSpawnWonder(Wonder& wonder) override { Page_CutScene::StartSpawnWonder(&wonder); }
+    void ShowLetterbox(bool show) override { Page_CutScene::ShowLetterbox(show); }
+    void StartUnlockConnection(Connection& connection, City& from) override
+    {
+        Page_CutScene::StartUnlockConnection(connection, from);
+    }
+    bool AreBlindsDown() override { return Page_CutScene::AreBlindsDown(); }
+    void StartMissionComplete(NPC& npc) override { Page_CutScene::StartMissionComplete(npc); }
+    engine::Sequence Sequence_SpawnWonder(Wonder& wonder) override
+    {
+        Page_CutScene* page = Page_CutScene::instance;
+        return page ? page->Sequence_SpawnWonder(wonder) : NoScene();
+    }
+    engine::Sequence Sequence_PopupItems(Mission& mission) override
+    {
+        CutScene_SpawnItems* player = ActionController::instance ? ActionController::instance->cutsceneSpawnItems.Get() : nullptr;
+        if (player)
+            return player->Sequence_PopupItems(mission);
+        engine::Log::Warning("ActionController: no item pop-up for '" + mission.title + "'");
+        return NoScene();
+    }
+};
+
 Markup markup;
+CutScenes cutScenes;
 ItemTasks itemTasks;
 Walkers walkers;
 ProgressionGraph graph;
@@ -154,6 +190,11 @@ void RegisterMissionComponents()
     engine::ComponentRegistry::Register<ActionController>("ActionController");
     engine::ComponentRegistry::Register<DependencyGraph>("DependencyGraph");
     engine::ComponentRegistry::Register<MissionController>("MissionController");
+    engine::ComponentRegistry::Register<Page_CutScene>("Page_CutScene");
+    engine::ComponentRegistry::Register<CutScene_StartMission>("CutScene_StartMission");
+    engine::ComponentRegistry::Register<CutScene_CompleteMission>("CutScene_CompleteMission");
+    engine::ComponentRegistry::Register<CutScene_SpawnItems>("CutScene_SpawnItems");
+    engine::ComponentRegistry::Register<CutScene_SpawnWonder>("CutScene_SpawnWonder");
     CoreHooks::Declare(&MissionFaces::AddEmpty, &MissionFaces::Reset);
     Hook<MissionMarkupHooks>::Set(&markup);
     Hook<ItemTaskHooks>::Set(&itemTasks);
@@ -161,6 +202,7 @@ void RegisterMissionComponents()
     Hook<DependencyHooks>::Set(&graph);
     Hook<MissionStateHooks>::Set(&missionStates);
     Hook<MissionHooks>::Set(&runner);
+    Hook<CutSceneHooks>::Set(&cutScenes);
     Menu::SetSheetLoader(Menu::Sheet::Missions, [] { MissionController::LoadFromCSV(); });
     LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::Missions, &MissionController::SetLanguage);
     MissionSave::Register();
