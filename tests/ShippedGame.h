@@ -40,10 +40,12 @@
 #include "quiz/QuestionSheet.h"
 #include "quiz/QuizComponents.h"
 #include "missions/ActionController.h"
+#include "missions/CutScene_StartMission.h"
 #include "missions/DependencyNode.h"
 #include "missions/MissionComponents.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
+#include "missions/Page_CutScene.h"
 #include "missions/SuperMission.h"
 #include "services/AdController.h"
 #include "services/ServicesComponents.h"
@@ -143,6 +145,8 @@ inline void ResetGameStatics()
     game::MissionController::Reset();
     game::SuperMission::Reset();
     game::ActionController::Reset();
+    game::Page_CutScene::Reset();
+    game::CutScene_StartMission::Reset();
     game::SpeechBubble::Reset();
     game::QuestionSheet::Reset();
     game::QuestionController::Reset();
