@@ -120,8 +120,6 @@ void Page_CutScene::DeactivatePage()
     ShowLetterbox(false);
 }
 
-void Page_CutScene::Tick() { CameraController::ApplyFocusToGlobe(); }
-
 void Page_CutScene::OnRemoved()
 {
     if (instance == this)
