@@ -1,11 +1,54 @@
 #pragma once
 
 #include "characters/CharacterComponents.h"
+
 #include "characters/ItemController.h"
 #include "characters/ItemTaskHooks.h"
 #include "characters/MissionMarkupHooks.h"
 #include "characters/MissionStateHooks.h"
 #include "characters/SpeechBubble.h"
+
+#include "quiz/Page_Round.h"
+#include "quiz/Page_Rounds.h"
+#include "quiz/QuestionController.h"
+#include "quiz/QuestionSheet.h"
+#include "quiz/QuizComponents.h"
+
+#include "progression/Page_GameState.h"
+#include "progression/Page_Tutorial.h"
+#include "progression/ProgressionComponents.h"
+
+#include "missions/ActionController.h"
+#include "missions/CutScene_CompleteMission.h"
+#include "missions/CutScene_StartMission.h"
+#include "missions/DependencyNode.h"
+#include "missions/Mission.h"
+#include "missions/MissionComponents.h"
+#include "missions/MissionController.h"
+#include "missions/Page_CutScene.h"
+#include "missions/SuperMission.h"
+
+#include "globe/AutoButton.h"
+#include "globe/CameraController.h"
+#include "globe/GlobeComponents.h"
+#include "globe/GlobeInteraction.h"
+#include "globe/InputController.h"
+#include "globe/SoundManager.h"
+#include "globe/ThemeController.h"
+
+#include "world/CityController.h"
+#include "world/ConnectionController.h"
+#include "world/CountryController.h"
+#include "world/GeoManager.h"
+#include "world/GeoPos.h"
+#include "world/Region.h"
+#include "world/RegionController.h"
+#include "world/Route.h"
+#include "world/SightController.h"
+#include "world/WalkerHooks.h"
+#include "world/WonderController.h"
+#include "world/WorldComponents.h"
+
 #include "core/Analytics.h"
 #include "core/AppState.h"
 #include "core/CoreComponents.h"
@@ -24,49 +67,10 @@
 #include "core/Page_Pause.h"
 #include "core/Page_Popup.h"
 #include "core/Utils.h"
-#include "globe/AutoButton.h"
-#include "globe/CameraController.h"
-#include "globe/GlobeComponents.h"
-#include "globe/GlobeInteraction.h"
-#include "globe/InputController.h"
-#include "globe/SoundManager.h"
-#include "globe/ThemeController.h"
-#include "progression/Page_GameState.h"
-#include "progression/Page_Tutorial.h"
-#include "progression/ProgressionComponents.h"
-#include "quiz/Page_Round.h"
-#include "quiz/Page_Rounds.h"
-#include "quiz/QuestionController.h"
-#include "quiz/QuestionSheet.h"
-#include "quiz/QuizComponents.h"
-#include "missions/ActionController.h"
-#include "missions/CutScene_CompleteMission.h"
-#include "missions/DependencyNode.h"
-#include "missions/MissionComponents.h"
-#include "missions/Mission.h"
-#include "missions/MissionController.h"
-#include "missions/SuperMission.h"
-#include "services/AdController.h"
-#include "services/ServicesComponents.h"
-#include "services/Tolvo.h"
-#include "world/CityController.h"
-#include "world/ConnectionController.h"
-#include "world/CountryController.h"
-#include "world/GeoManager.h"
-#include "world/GeoPos.h"
-#include "world/Region.h"
-#include "world/RegionController.h"
-#include "world/Route.h"
-#include "world/SightController.h"
-#include "world/WalkerHooks.h"
-#include "world/WonderController.h"
-#include "world/WorldComponents.h"
 
-#include "tools/globebuilder/GlobeBuilderComponents.h"
-
-#include "engine/EngineSystems.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/EngineSystems.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Localization.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -76,6 +80,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+
+#include "services/AdController.h"
+#include "services/ServicesComponents.h"
+#include "services/Tolvo.h"
+
+#include "tools/globebuilder/GlobeBuilderComponents.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -145,6 +155,8 @@ inline void ResetGameStatics()
     game::SuperMission::Reset();
     game::CutScene_CompleteMission::Reset();
     game::ActionController::Reset();
+    game::Page_CutScene::Reset();
+    game::CutScene_StartMission::Reset();
     game::SpeechBubble::Reset();
     game::QuestionSheet::Reset();
     game::QuestionController::Reset();

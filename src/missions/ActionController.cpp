@@ -2,6 +2,7 @@
 
 #include "missions/ActionCommands.h"
 #include "missions/ActionSequence.h"
+#include "missions/CutScene_SpawnItems.h"
 #include "missions/Mission.h"
 #include "missions/MissionPageHooks.h"
 
@@ -25,6 +26,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
@@ -100,6 +103,10 @@ std::string CommandError(const Act& action, const std::string& what)
 }
 
 } // namespace
+
+void ActionController::ReadFields(engine::FieldReader& fields) { fields.Ref("cutsceneSpawnItems", cutsceneSpawnItems); }
+
+void ActionController::WriteFields(engine::FieldWriter& fields) const { fields.Ref("cutsceneSpawnItems", cutsceneSpawnItems); }
 
 void ActionController::OnCreate() { instance = this; }
 

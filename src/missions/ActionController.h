@@ -4,6 +4,7 @@
 
 #include "core/Page_Popup.h"
 
+#include "engine/base/Handle.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 
@@ -13,6 +14,7 @@
 namespace game {
 
 class ActionSequence;
+class CutScene_SpawnItems;
 class GeoPos;
 class Mission;
 
@@ -21,6 +23,9 @@ class Mission;
 class ActionController : public engine::Component {
 public:
     static inline ActionController* instance = nullptr;
+    // Pops a mission's items up for SPAWN_TASKS.
+    engine::Handle<CutScene_SpawnItems> cutsceneSpawnItems;
+
     static inline ActionSequence* currentActionSequence = nullptr;
     static inline Act* currentAction = nullptr;
     // The last action that ran to its end; cleared when a sequence begins its first action.
@@ -43,6 +48,9 @@ public:
     engine::Sequence ExecuteAction(Mission* mission, Act& action);
 
     static void Reset();
+
+    void ReadFields(engine::FieldReader& fields) override;
+    void WriteFields(engine::FieldWriter& fields) const override;
 
 protected:
     void OnCreate() override;

@@ -9,6 +9,9 @@
 #include "missions/ActionController.h"
 #include "missions/ActionSequence.h"
 #include "missions/CutScene_CompleteMission.h"
+#include "missions/CutScene_SpawnItems.h"
+#include "missions/CutScene_SpawnWonder.h"
+#include "missions/CutScene_StartMission.h"
 #include "missions/DependencyGraph.h"
 #include "missions/DependencyNode.h"
 #include "missions/GeneratedMission.h"
@@ -17,13 +20,16 @@
 #include "missions/MissionPageHooks.h"
 #include "missions/MissionSave.h"
 #include "missions/MissionSheetHooks.h"
+#include "missions/Page_CutScene.h"
 #include "missions/Page_NPC.h"
 #include "missions/Page_NPCQuestion.h"
 #include "missions/Page_QuestApproach.h"
 #include "missions/StoryChainHooks.h"
+#include "missions/StreakHooks.h"
 #include "missions/SuperMission.h"
 #include "missions/Task.h"
 
+#include "world/CutSceneHooks.h"
 #include "world/MissionListHooks.h"
 #include "world/Region.h"
 #include "world/WalkerHooks.h"
@@ -36,6 +42,7 @@
 #include "core/Menu.h"
 #include "core/MissionHooks.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 
 #include <algorithm>
@@ -44,7 +51,7 @@ namespace game {
 
 namespace {
 
-using MissionFaces = FaceList<MissionPageHooks, StoryChainHooks, MissionSheetHooks>;
+using MissionFaces = FaceList<MissionPageHooks, StoryChainHooks, MissionSheetHooks, StreakHooks>;
 
 class Markup final : public MissionMarkupHooks {
 public:
@@ -233,9 +240,38 @@ public:
     }
 };
 
+engine::Sequence NoScene() { co_return; }
+
+class CutScenes final : public CutSceneHooks {
+public:
+    void StartSpawnWonder(Wonder& wonder) override { Page_CutScene::StartSpawnWonder(&wonder); }
+    void ShowLetterbox(bool show) override { Page_CutScene::ShowLetterbox(show); }
+    void StartUnlockConnection(Connection& connection, City& from) override
+    {
+        Page_CutScene::StartUnlockConnection(connection, from);
+    }
+    bool AreBlindsDown() override { return Page_CutScene::AreBlindsDown(); }
+    void StartMissionComplete(NPC& npc) override { Page_CutScene::StartMissionComplete(npc); }
+    void StartMissionPickup(NPC& npc) override { Page_CutScene::StartMissionPickup(npc); }
+    engine::Sequence Sequence_SpawnWonder(Wonder& wonder) override
+    {
+        Page_CutScene* page = Page_CutScene::instance;
+        return page ? page->Sequence_SpawnWonder(wonder) : NoScene();
+    }
+    engine::Sequence Sequence_PopupItems(Mission& mission) override
+    {
+        CutScene_SpawnItems* player = ActionController::instance ? ActionController::instance->cutsceneSpawnItems.Get() : nullptr;
+        if (player)
+            return player->Sequence_PopupItems(mission);
+        engine::Log::Warning("ActionController: no item pop-up for '" + mission.title + "'");
+        return NoScene();
+    }
+};
+
 Markup markup;
 Pages pages;
 Conversations conversations;
+CutScenes cutScenes;
 ItemTasks itemTasks;
 Walkers walkers;
 ProgressionGraph graph;
@@ -256,6 +292,10 @@ void RegisterMissionComponents()
     engine::ComponentRegistry::Register<Page_NPC>("Page_NPC");
     engine::ComponentRegistry::Register<Page_NPCQuestion>("Page_NPCQuestion");
     engine::ComponentRegistry::Register<Page_QuestApproach>("Page_QuestApproach");
+    engine::ComponentRegistry::Register<Page_CutScene>("Page_CutScene");
+    engine::ComponentRegistry::Register<CutScene_StartMission>("CutScene_StartMission");
+    engine::ComponentRegistry::Register<CutScene_SpawnItems>("CutScene_SpawnItems");
+    engine::ComponentRegistry::Register<CutScene_SpawnWonder>("CutScene_SpawnWonder");
     CoreHooks::Declare(&MissionFaces::AddEmpty, &MissionFaces::Reset);
     Hook<MissionMarkupHooks>::Set(&markup);
     Hook<ItemTaskHooks>::Set(&itemTasks);
@@ -268,6 +308,7 @@ void RegisterMissionComponents()
     Hook<MissionPageHooks>::Set(&pages);
     Hook<ConversationHooks>::Set(&conversations);
     Hook<MissionListHooks>::Set(&missionList);
+    Hook<CutSceneHooks>::Set(&cutScenes);
     Menu::SetSheetLoader(Menu::Sheet::Missions, [] { MissionController::LoadFromCSV(); });
     LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::Missions, &MissionController::SetLanguage);
     MissionSave::Register();

@@ -13,6 +13,7 @@
 #include "missions/ActionSequence.h"
 #include "missions/Mission.h"
 #include "missions/StoryChainHooks.h"
+#include "missions/Task.h"
 #include "quiz/Page_Travel.h"
 #include "quiz/Page_TravelOverview.h"
 #include "world/City.h"
@@ -40,8 +41,8 @@ using engine::Vec3;
 
 namespace {
 
-// The characters' missions, made here rather than read from the sheets; the story chains stay off so the
-// cast on the globe is only the test's.
+// The characters' missions, made here rather than read from the sheets, each with a task that is never met
+// so no arrival completes it; the story chains stay off so the cast on the globe is only the test's.
 class FixtureMissions {
 public:
     Mission& New(City* pickup, NPC& npc)
@@ -51,6 +52,8 @@ public:
         mission.pickupCity = pickup;
         mission.npc = &npc;
         mission.npcInfo = npc.info;
+        mission.tasks.push_back(std::make_unique<Task>());
+        mission.tasks.back()->type = Task::Type::IMPOSSIBLE;
         return mission;
     }
 

@@ -9,7 +9,8 @@ content/souvenirs/<Name>.json        a model template per souvenir (name without
                                       "LightDecal01"
 content/souvenirs/models/*.json      the vertex-coloured meshes, built from boxes, frusta and spheres
 content/souvenirs/icons/<Name>.png   a 64 x 64 front view of the model (name without blanks)
-content/clips/souvenirs/*.json       "souvenir_popup", "souvenir_hide", "wonder_tap"
+content/clips/souvenirs/*.json       "souvenir_popup", "souvenir_hide", "wonder_tap", "souvenir_acquired" (the rise
+                                      out of the ground when the player gets it; plays once)
 content/materials/souvenirs/*.json   the shared model material and the night light's
 
 Every landmark is checked against its city in content/data/cities.csv (Natural Earth's places): it must
@@ -28,6 +29,10 @@ MAX_KM = 120
 FAR_KM = {"Uluru": 400}
 # Models stand beside their city's spot rather than on it: the display offset moves them south.
 OFFSET_SOUTH = 0.6
+# The acquired souvenir climbs steadily out of the ground from deeper than its tallest model; the scene raises
+# dust where it breaks through for the last part of the climb.
+RISE_DEPTH = 0.4
+RISE_SECONDS = 4
 
 # name, city, "lat lon", description, model builder, turn in degrees, diorama "scale,offset"
 SOUVENIRS = [
@@ -514,6 +519,8 @@ def clips():
     return {
         "souvenir_popup": scale([key(0, [0, 0, 0], "easeOutBack"), key(0.6, [1, 1, 1])]),
         "souvenir_hide": scale([key(0, [1, 1, 1], "easeInBack"), key(0.4, [0, 0, 0])]),
+        "souvenir_acquired": [{"path": "", "property": "position", "keys": [
+            key(0, [0, -RISE_DEPTH, 0]), key(RISE_SECONDS, [0, 0, 0])]}],
         "wonder_tap": scale([key(0, [1, 1, 1], "easeOutQuad"), key(0.12, [1.15, 0.9, 1.15], "easeInOutSine"),
                              key(0.4, [1, 1, 1])]),
     }
