@@ -6,6 +6,7 @@
 #include "characters/ItemTaskHooks.h"
 #include "characters/MissionMarkupHooks.h"
 #include "characters/MissionStateHooks.h"
+#include "characters/NPC.h"
 #include "characters/SpeechBubble.h"
 
 #include "quiz/Page_Round.h"
@@ -26,7 +27,9 @@
 #include "missions/MissionComponents.h"
 #include "missions/MissionController.h"
 #include "missions/Page_CutScene.h"
+#include "missions/StoryChainHooks.h"
 #include "missions/SuperMission.h"
+#include "missions/Task.h"
 
 #include "globe/AutoButton.h"
 #include "globe/CameraController.h"
@@ -92,6 +95,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // The game's content types, as the host registers them after the engine's.
 inline void RegisterGameComponents()
@@ -117,15 +121,28 @@ inline int ShippedErrors(const engine::Log::Capture& log)
     return log.Count(engine::LogLevel::Error) - int(expected);
 }
 
-// Records that stand in for missions through the state face alone: the shipped model's other faces
-// would read them as missions, so they are emptied.
-inline void StandInForMissions(game::MissionStateHooks& records)
-{
-    game::Hook<game::MissionStateHooks>::Set(&records);
-    game::Hook<game::MissionMarkupHooks>::Reset();
-    game::Hook<game::ItemTaskHooks>::Reset();
-    game::Hook<game::WalkerHooks>::Reset();
-}
+// Missions a test makes for the characters it places, rather than the sheets' ones: each waits at its
+// city with a task that is never met, so no arrival completes it.
+class TestMissions {
+public:
+    // The sheets' chains stay off the globe, so the cast there is only the test's.
+    static void StopStoryChains() { game::Hook<game::StoryChainHooks>::Reset(); }
+
+    game::Mission& At(game::City& city, game::NPC* npc = nullptr)
+    {
+        auto& mission = *missions.emplace_back(std::make_unique<game::Mission>());
+        mission.title = "Test mission " + std::to_string(missions.size());
+        mission.pickupCity = &city;
+        mission.npc = npc;
+        mission.npcInfo = npc ? npc->info : nullptr;
+        mission.tasks.push_back(std::make_unique<game::Task>());
+        mission.tasks.back()->type = game::Task::Type::IMPOSSIBLE;
+        return mission;
+    }
+
+private:
+    std::vector<std::unique_ptr<game::Mission>> missions;
+};
 
 // The game's three scenes in the build, the loading scene loaded and active: the start the host makes.
 inline bool StartShippedGame(engine::SceneManager& scenes)

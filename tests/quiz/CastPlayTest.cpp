@@ -12,8 +12,6 @@
 #include "missions/ActionController.h"
 #include "missions/ActionSequence.h"
 #include "missions/Mission.h"
-#include "missions/StoryChainHooks.h"
-#include "missions/Task.h"
 #include "quiz/Page_Travel.h"
 #include "quiz/Page_TravelOverview.h"
 #include "world/City.h"
@@ -40,25 +38,6 @@ using State = CharacterController::State;
 using engine::Vec3;
 
 namespace {
-
-// The characters' missions, made here rather than read from the sheets, each with a task that is never met
-// so no arrival completes it; the story chains stay off so the cast on the globe is only the test's.
-class FixtureMissions {
-public:
-    Mission& New(City* pickup, NPC& npc)
-    {
-        auto& mission = *records.emplace_back(std::make_unique<Mission>());
-        mission.title = "Fixture " + std::to_string(records.size());
-        mission.pickupCity = pickup;
-        mission.npc = &npc;
-        mission.npcInfo = npc.info;
-        mission.tasks.push_back(std::make_unique<Task>());
-        mission.tasks.back()->type = Task::Type::IMPOSSIBLE;
-        return mission;
-    }
-
-    std::vector<std::unique_ptr<Mission>> records;
-};
 
 // Where each item of the game state is: its type and its city, "hat" or its place in the line.
 std::vector<std::string> ItemPlaces()
@@ -87,7 +66,7 @@ class CastPlay : public play::PlayFixture {
 protected:
     CastPlay()
     {
-        Hook<StoryChainHooks>::Reset();
+        TestMissions::StopStoryChains();
         here = GameState::currentCity;
         for (City* city : CityController::listCities) {
             if (city == here || city->IsRegionLocked())
@@ -150,7 +129,7 @@ protected:
     NPC& Parked(size_t nth, City& city)
     {
         NPC& npc = Character(nth);
-        NPCController::PlaceNPC(npc, missions.New(&city, npc));
+        NPCController::PlaceNPC(npc, missions.At(city, &npc));
         return npc;
     }
 
@@ -180,7 +159,7 @@ protected:
 
     static bool OnBoard() { return Menu::IsState(Menu::State::Overview_Travel); }
 
-    FixtureMissions missions;
+    TestMissions missions;
     City* here = nullptr;
     City* next = nullptr;
     City* dest = nullptr;

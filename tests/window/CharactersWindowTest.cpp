@@ -5,7 +5,6 @@
 #include "characters/FollowController.h"
 #include "characters/Item.h"
 #include "characters/ItemController.h"
-#include "characters/MissionStateHooks.h"
 #include "characters/NPC.h"
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
@@ -29,7 +28,6 @@
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiTexture.h"
 
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,42 +35,6 @@
 using namespace game;
 
 namespace {
-
-// The missions of the characters the test parks: each waits at its city; nothing else is asked here.
-struct ParkedMission {
-    City* pickup = nullptr;
-};
-
-class ParkedMissions final : public MissionStateHooks {
-public:
-    Mission& At(City& city)
-    {
-        records.push_back({&city});
-        return *reinterpret_cast<Mission*>(&records.back());
-    }
-
-    bool IsInProgress(const Mission&) override { return false; }
-    bool IsCompleted(const Mission&) override { return false; }
-    bool IsSatisfied(const Mission&) override { return false; }
-    bool IsStationary(const Mission&) override { return false; }
-    bool IsGenerated(const Mission&) override { return false; }
-    NPC* Character(const Mission&) override { return nullptr; }
-    Mission* ExecutingMission() override { return nullptr; }
-    bool HasRegion(const Mission&) override { return true; }
-    City* PickupCity(const Mission& m) override { return reinterpret_cast<const ParkedMission&>(m).pickup; }
-    void SetAvailable(Mission&, bool) override {}
-    void SetInProgress(Mission&, bool) override {}
-    void SetCompleted(Mission&, bool) override {}
-    bool IsFailed(const Mission&) override { return false; }
-    engine::DateTime FailedUntil(const Mission&) override { return {}; }
-    ItemType* FindMostRelevantReward(const Mission&) override { return nullptr; }
-    void SetTaxiPickupCity(Mission&, City&) override {}
-    void OnClick(Mission&) override {}
-    bool BeginApproach(Mission&) override { return false; }
-
-private:
-    std::deque<ParkedMission> records;
-};
 
 // A region of the screen in pixels from the bottom left.
 struct Box {
@@ -84,8 +46,6 @@ struct Box {
 class CharactersWindow : public ShippedWindow {
 protected:
     static constexpr float Altitude = 1.5f;
-
-    ~CharactersWindow() override { Hook<MissionStateHooks>::Reset(); }
 
     void StartPastTutorial()
     {
@@ -100,7 +60,7 @@ protected:
         GameState::tokenRegenTime = engine::WallClock::Now();
         GameState::SaveGameState();
         ASSERT_TRUE(GameState::LoadGameState(0));
-        StandInForMissions(missions);
+        TestMissions::StopStoryChains();
 
         denver = CityController::FindCityByName("Denver");
         ASSERT_NE(denver, nullptr);
@@ -195,7 +155,7 @@ protected:
             texture->GetTexture() == Emoticon::LoadItemIcon(type->relative_path, type->file_name);
     }
 
-    ParkedMissions missions;
+    TestMissions missions;
     City* denver = nullptr;
     CharacterController* avatar = nullptr;
 };
@@ -208,7 +168,7 @@ TEST_F(CharactersWindow, CharactersParkedAtTheCityOneThinkingWithIcons)
     ASSERT_NO_FATAL_FAILURE(StartPastTutorial());
     City& here = *denver;
     NPC& keeper = Character("Lighthouse Keeper");
-    NPCController::PlaceNPC(keeper, missions.At(here));
+    NPCController::PlaceNPC(keeper, missions.At(here, &keeper));
     NPC& merchant = Character("Tea Merchant");
     merchant.currentMission = &missions.At(here);
     const GeoPos beside(here.geopos.lattitude - 0.4f, here.geopos.longitude + 1.2f);
@@ -332,7 +292,7 @@ TEST_F(CharactersWindow, ASpeechBubbleBesideACharacterWithIconsAndButtons)
     engine::Log::Capture log;
     ASSERT_NO_FATAL_FAILURE(StartPastTutorial());
     NPC& keeper = Character("Lighthouse Keeper");
-    NPCController::PlaceNPC(keeper, missions.At(*denver));
+    NPCController::PlaceNPC(keeper, missions.At(*denver, &keeper));
     const GeoPos beside(denver->geopos.lattitude - 0.3f, denver->geopos.longitude - 1.0f);
     avatar->PlaceAt(beside.GetWorldPos(), denver->GetNode().Position());
     Run(150);
@@ -376,13 +336,11 @@ TEST_F(CharactersWindow, ASpeechBubbleBesideACharacterWithIconsAndButtons)
         << "the yes button in green";
 }
 
-// The conversation and question pages of the scene with a real mission: the stand-in missions are put
-// away, since the pages read the mission itself.
+// The conversation and question pages of the scene with a mission of their own.
 class TalkWindow : public CharactersWindow {
 protected:
     NPC& Keeper()
     {
-        Hook<MissionStateHooks>::Reset();
         NPC& keeper = Character("Lighthouse Keeper");
         offer.title = "Lost compass";
         offer.type = Mission::Type::FETCH;
