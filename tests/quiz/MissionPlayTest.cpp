@@ -1,5 +1,6 @@
 #include "quiz/PlayFixture.h"
 
+#include "characters/Coin.h"
 #include "characters/Item.h"
 #include "characters/ItemController.h"
 #include "characters/ItemType.h"
@@ -10,6 +11,7 @@
 #include "missions/ActionController.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
+#include "missions/Page_CutScene.h"
 #include "missions/Page_NPC.h"
 #include "missions/Page_NPCQuestion.h"
 #include "missions/SuperMission.h"
@@ -29,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 #include <string>
 
 using namespace game;
@@ -112,9 +113,17 @@ protected:
     // Reads on through the conversation, tapping OK and yes, until the question waits or the script ends.
     void TalkUntilQuestionOrEnd()
     {
+        if (!TalkUntil([] { return Page_NPCQuestion::IsWaitingForAnswer() || !ActionController::IsExecuting(); }))
+            FAIL() << "the conversation never ended";
+    }
+
+    // Plays on, tapping every OK and yes the bubble shows, until the condition holds; false when it never did.
+    template <typename Condition>
+    bool TalkUntil(Condition condition)
+    {
         for (int frame = 0; frame < 3000; ++frame) {
-            if (Page_NPCQuestion::IsWaitingForAnswer() || !ActionController::IsExecuting())
-                return;
+            if (condition())
+                return true;
             if (SpeechBubble* bubble = Bubble(); bubble && Page_NPC::IsConversationActive()) {
                 if (Shown(bubble->btnOk)) {
                     TapUi(*bubble->btnOk);
@@ -127,7 +136,7 @@ protected:
             }
             Frame();
         }
-        FAIL() << "the conversation never ended";
+        return false;
     }
 
     static int Count(std::string_view type, const City* at)
@@ -186,27 +195,24 @@ TEST_F(MissionPlay, TheKeepersChainRightAnswerPickupErrandAndCompletionPay)
     City* losAngeles = CityController::FindCityByName("Los Angeles");
     EXPECT_EQ(Count("Lantern", losAngeles), 1) << "the pickup pops the task's item at its city";
 
-    const int coins = GameState::GetMoney();
     const int gems = GameState::GetNumGems();
     const int stars = GameState::numTotalStars + GameState::starsEarnedButNotYetAdded;
     ItemType& piece = *ItemController::FindItemTypeByName("Golden Gate Bridge 1");
     const int pieces = piece.num_acquired;
     TravelTo("Los Angeles");
-    for (int i = 0; i < 300; ++i) {
-        Frame();
-        if (i % 30 == 0)
-            for (const Item* item : GameState::items)
-                if (item->type->name == "Lantern")
-                    std::cout << i << " menu " << int(Menu::GetState()) << " lantern " << int(item->state) << " at "
-                              << (item->current_city ? item->current_city->Name() : "-") << "\n";
-    }
-    ASSERT_TRUE(RunUntil([&] { return Count("Lantern", losAngeles) == 0 && OnBoard(); }, 900)) << "the lantern follows";
-    TravelTo("San Francisco");
-    ASSERT_TRUE(RunUntil([] { return Foghorn().completed; }, 3000)) << "the delivery completes the mission";
-    ASSERT_TRUE(RunUntil([] { return !Menu::IsState(Menu::State::CutScene); }, 3000));
-    for (int i = 0; i < 120; ++i)
-        Frame();
-    EXPECT_GT(GameState::GetMoney() + GameState::moneyEarnedButNotYetAdded, coins) << "coins";
+    ASSERT_FALSE(Foghorn().completed);
+    const int coins = GameState::GetMoney() + GameState::moneyEarnedButNotYetAdded;
+    EXPECT_EQ(Count("Lantern", losAngeles), 0) << "the lantern is picked up";
+    // The keeper walks along, so the lantern reaches him here: his thanks close the mission.
+    ASSERT_TRUE(TalkUntil([] { return Foghorn().completed && OnBoard(); })) << "the delivery completes the mission";
+    const auto pending = [] {
+        int sum = 0;
+        for (const Coin* coin : CoinController::coins)
+            sum += coin->Object().ActiveInHierarchy() && coin->CanCollect() ? coin->amount : 0;
+        return sum;
+    };
+    ASSERT_TRUE(RunUntil([&] { return pending() > 0; }, 600)) << "the fountain's coins land";
+    EXPECT_EQ(GameState::GetMoney() + GameState::moneyEarnedButNotYetAdded + pending(), coins + 50) << "coins";
     EXPECT_EQ(GameState::numTotalStars + GameState::starsEarnedButNotYetAdded, stars + 2) << "stars";
     EXPECT_EQ(piece.num_acquired, pieces + 1) << "the piece";
     EXPECT_EQ(GameState::GetNumGems(), gems) << "this mission pays no gems";
