@@ -5,6 +5,7 @@
 #include "characters/ItemController.h"
 #include "characters/ItemType.h"
 #include "characters/NPC.h"
+#include "characters/NPCInfo.h"
 #include "core/Menu.h"
 #include "globe/CameraController.h"
 #include "missions/Act.h"
@@ -15,6 +16,7 @@
 #include "missions/Page_NPC.h"
 #include "missions/Page_NPCQuestion.h"
 #include "missions/SuperMission.h"
+#include "missions/Task.h"
 #include "quiz/Page_Travel.h"
 #include "quiz/Page_TravelOverview.h"
 #include "world/City.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -139,6 +142,27 @@ protected:
         return false;
     }
 
+    // Every mission on the globe or under way, its chain's adjustments, and each taxi quest's route.
+    static std::vector<std::string> MissionsOnTheGlobe()
+    {
+        std::vector<std::string> lines;
+        for (const auto& m : MissionController::missions) {
+            if (!m->available && !m->in_progress)
+                continue;
+            std::string line = m->title + " at " + (m->pickupCity ? m->pickupCity->Name() : "-") + " by "
+                + (m->npcInfo ? m->npcInfo->name : "-") + (m->in_progress ? " under way" : "");
+            if (m->superMission)
+                for (const auto& [from, to] : m->superMission->adjustments)
+                    line += " moved " + from->Name() + ">" + to->Name();
+            for (const auto& task : m->tasks)
+                line += " task " + (task->spawnCity ? task->spawnCity->Name() : std::string("-")) + ">"
+                    + (task->destinationCity ? task->destinationCity->Name() : std::string("-"));
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
     static int Count(std::string_view type, const City* at)
     {
         int n = 0;
@@ -236,4 +260,25 @@ TEST_F(MissionPlay, AWrongAnswerFailsTheOfferTheKeeperSleepsAndGemsWakeHim)
     EXPECT_LT(GameState::GetNumGems(), gems);
     EXPECT_FALSE(Foghorn().IsFailed());
     ASSERT_TRUE(RunUntil([] { return Menu::IsState(Menu::State::QuestApproach); }, 300)) << "awake, he asks again";
+}
+
+TEST_F(MissionPlay, SaveAndLoadKeepTheChainsTheirAdjustmentsAndTheTaxiQuests)
+{
+    ArriveAtTheKeeper();
+    if (HasFatalFailure())
+        return;
+    Answer(true);
+    TalkUntilQuestionOrEnd();
+    ASSERT_TRUE(RunUntil(OnBoard, 900));
+    const std::vector<std::string> before = MissionsOnTheGlobe();
+    ASSERT_TRUE(std::ranges::any_of(before, [](const std::string& line) { return line.starts_with(" at "); }))
+        << "a taxi quest stands on the globe";
+    ASSERT_TRUE(std::ranges::any_of(before, [](const std::string& line) { return line.find("Foghorn Blues at San Francisco by Lighthouse Keeper under way") == 0; }));
+
+    GameState::SaveGameState();
+    ASSERT_TRUE(GameState::LoadGameState(0));
+    Frame();
+    EXPECT_EQ(MissionsOnTheGlobe(), before);
+    EXPECT_TRUE(GameState::activeMissions.Contains(&Foghorn()));
+    EXPECT_TRUE(SuperMission::IsNPCReserved(Foghorn().npcInfo)) << "the running chain reserves again";
 }
