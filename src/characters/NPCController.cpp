@@ -634,7 +634,8 @@ void NPCController::Cull(const engine::Camera& camera)
 
 void NPCController::HandleTaps(const engine::Camera& camera)
 {
-    if (!InputController::IsClicked())
+    // A tap on a bubble's button over a character is the button's alone.
+    if (!InputController::IsClicked() || InputController::IsOverInterface())
         return;
     engine::RaycastHit hit;
     const uint32_t mask = 1u << uint32_t(engine::Layers::NameToLayer(ClickLayer));

@@ -17,6 +17,10 @@
 #include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiEvents.h"
+#include "engine/ui/UiRoot.h"
+#include "engine/ui/Widget.h"
 
 #include <cmath>
 #include <string>
@@ -266,6 +270,37 @@ TEST_F(NPCMoverTest, ATapOnACharacterInANeighbouringCitySelectsThatCityAndNeedsT
     MakeCamera();
     tap();
     EXPECT_EQ(faces.calls, (std::vector<std::string> {"CancelTicket", "SelectCity Next"}));
+}
+
+TEST_F(NPCMoverTest, ATapOnAButtonOverACharacterIsTheButtonsAlone)
+{
+    engine::SceneObject::Create("Input").AddComponent<InputController>();
+    MakeCamera();
+    City& here = MakeCity("Here", 0, 10);
+    City& next = MakeCity("Next", 0, 0);
+    Line(here, next);
+    GameState::currentCity = &here;
+    NPC& npc = Standing("Neighbour", Front);
+    npc.currentMission = &faces.NewMission();
+    npc.current_city = &next;
+    // A bubble's button over the character; the bubble's closing plays on after the click.
+    auto& ui = engine::SceneObject::Create("UI");
+    ui.AddComponent<engine::UiRoot>();
+    auto& ok = engine::SceneObject::Create("BTN_OK", &ui.GetNode());
+    ok.AddComponent<engine::Widget>().SetSize({1000, 1000});
+    int clicks = 0;
+    ok.AddComponent<engine::Button>().onClick.Add([&] { ++clicks; });
+    engine::InputScript script;
+    script.Click(engine::Time::frameCount + 1, {960, 540});
+    for (int i = 0; i < 3; ++i) {
+        script.Apply(engine::Time::frameCount + 1);
+        Step();
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(faces.calls.empty()) << "the character under the button is not tapped";
+    engine::UiEvents::Reset();
+    engine::UiRoot::Reset();
+    engine::Button::Reset();
 }
 
 TEST_F(NPCMoverTest, ATapOnACharacterRunsTheFirstReactionThatApplies)
