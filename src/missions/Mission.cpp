@@ -227,7 +227,8 @@ ActionSequence* Mission::OnClick()
 
 bool Mission::BeginApproach()
 {
-    if (in_progress)
+    // A tap on the character while its own script talks would start the offer over.
+    if (in_progress || IsExecutingActions())
         return false;
     NPC* walker = npc.Get();
     MissionPageHooks* pages = Hook<MissionPageHooks>::Get();

@@ -250,6 +250,22 @@ TEST_F(MissionContent, EveryChainKeepsItsOwnKeysAndPaysRoundCoins)
 
 // No save may come before the tag every save needs: the first part of the tutorial ends only in a
 // completion script, from "Tutorial 1"'s on, and the second part ends the chain.
+// The offer runs in the approach state, where neither a question box nor a city takes a tap, so a wait for
+// either there never ends; the tutorial's lessons wait in the accept script.
+TEST_F(MissionContent, TheTutorialOfferWaitsForNoTap)
+{
+    const Mission* first = MissionController::FindMissionByTitle("Tutorial 1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->actionsOnApproach, nullptr);
+    ASSERT_NE(first->actionsOnAccept, nullptr);
+    const auto waits = [](const game::ActionSequence& script) {
+        return std::count_if(script.actions.begin(), script.actions.end(),
+            [](const auto& action) { return action->type == Act::Type::WAIT_FOR_EVENT; });
+    };
+    EXPECT_EQ(waits(*first->actionsOnApproach), 0);
+    EXPECT_GT(waits(*first->actionsOnAccept), 0);
+}
+
 TEST_F(MissionContent, TheTutorialChainAwardsItsTagBeforeItsFirstPartEnds)
 {
     const Mission* first = MissionController::FindMissionByTitle("Tutorial 1");

@@ -136,3 +136,14 @@ TEST_F(MissionScriptsTest, AnApproachBeginsOnlyForAWaitingCharacterThatDidNotTur
     mission->StopExecutingActions();
     EXPECT_FALSE(ActionController::IsExecuting());
 }
+
+// A tap on the character while its offer talks (the bubble's buttons sit over it) must not start the offer over.
+TEST_F(MissionScriptsTest, AnApproachDoesNotStartAgainWhileItsScriptRuns)
+{
+    mission->actionsOnApproach = Cell("Will you help?", Response::YES_CANCEL);
+    ASSERT_TRUE(mission->BeginApproach());
+    const game::Act* talking = ActionController::currentAction;
+    EXPECT_FALSE(mission->BeginApproach());
+    EXPECT_EQ(pages.calls, Strings {"approach Ann"});
+    EXPECT_EQ(ActionController::currentAction, talking);
+}
