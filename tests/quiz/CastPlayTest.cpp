@@ -84,21 +84,6 @@ protected:
         CameraController::instance->cameraGeoPos = GeoPos(here->geopos.lattitude, here->geopos.longitude, 2);
     }
 
-    void TapAt(engine::Vec2 at)
-    {
-        script.Click(engine::Time::frameCount + 1, {std::round(at.x), std::round(at.y)});
-        Frame();
-        Frame();
-    }
-
-    void TapObject(const engine::SceneObject& object)
-    {
-        const auto* collider = object.GetComponentInChildren<engine::Collider>();
-        ASSERT_NE(collider, nullptr) << object.Name();
-        const Vec3 screen = engine::Camera::Main()->WorldToScreenPoint(collider->GetNode().Position());
-        ASSERT_GT(screen.z, 0) << object.Name() << " is behind the camera";
-        TapAt({screen.x, screen.y});
-    }
 
     // The save: two items at cities, a hat put on by the game and an item walked into the line.
     void WriteItemSave()
@@ -211,10 +196,10 @@ TEST_F(CastPlay, TheCastEntersWalksPicksUpWakesThinksAndTheItemsSurviveTheSave)
     EXPECT_NE(Menu::GetState(), Menu::State::QuestApproach);
 
     // A tap on the character next door picks its city on the board; a tap on the next city picks that one.
-    TapObject(nextDoor.Object());
+    TapGround(nextDoor.Object());
     EXPECT_EQ(Page_TravelOverview::cityDestination, next);
     Frame();
-    TapObject(dest->Object());
+    TapGround(dest->Object());
     ASSERT_EQ(Page_TravelOverview::cityDestination, dest);
     for (int i = 0; i < 30; ++i)
         Frame();

@@ -44,21 +44,6 @@ class MissionPlay : public play::PlayFixture {
 protected:
     static bool OnBoard() { return Menu::IsState(Menu::State::Overview_Travel); }
 
-    void TapAt(engine::Vec2 at)
-    {
-        script.Click(engine::Time::frameCount + 1, {std::round(at.x), std::round(at.y)});
-        Frame();
-        Frame();
-    }
-
-    void TapGround(const engine::SceneObject& object)
-    {
-        const auto* collider = object.GetComponentInChildren<engine::Collider>();
-        ASSERT_NE(collider, nullptr) << object.Name();
-        const engine::Vec3 screen = engine::Camera::Main()->WorldToScreenPoint(collider->GetNode().Position());
-        ASSERT_GT(screen.z, 0) << object.Name() << " is behind the camera";
-        TapAt({screen.x, screen.y});
-    }
 
     void TapUi(const engine::SceneObject& object) { TapAt(engine::UiRoot::Main()->WorldToScreen(object.GetNode().Position())); }
 

@@ -23,7 +23,12 @@
 #include "engine/base/Time.h"
 #include "engine/base/WallClock.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneObject.h"
 
+#include <cmath>
 #include <memory>
 #include <string_view>
 
@@ -143,6 +148,24 @@ protected:
             Frame();
         }
         return condition();
+    }
+
+    // A tap at a screen point, and the frame it lands in and the one it is handled in.
+    void TapAt(engine::Vec2 at)
+    {
+        script.Click(engine::Time::frameCount + 1, {std::round(at.x), std::round(at.y)});
+        Frame();
+        Frame();
+    }
+
+    // A tap on an object of the globe, at its collider.
+    void TapGround(const engine::SceneObject& object)
+    {
+        const auto* collider = object.GetComponentInChildren<engine::Collider>();
+        ASSERT_NE(collider, nullptr) << object.Name();
+        const engine::Vec3 screen = engine::Camera::Main()->WorldToScreenPoint(collider->GetNode().Position());
+        ASSERT_GT(screen.z, 0) << object.Name() << " is behind the camera";
+        TapAt({screen.x, screen.y});
     }
 
     engine::InputScript script;
