@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MissionFixture.h"
+#include "ControllerFixture.h"
 
 #include "missions/ActionController.h"
 #include "missions/GeneratedMission.h"
@@ -18,28 +18,16 @@
 
 // Story chains and taxi quests with the real chain operations: the controller started, the open region
 // listed, fares of 50 and 25 a step.
-class ChainFixture : public MissionFixture {
+class ChainFixture : public ControllerFixture {
 protected:
     ChainFixture()
     {
-        game::GameSettings::Reset();
-        settings = &engine::SceneObject::Create("GameSettings").AddComponent<game::GameSettings>();
-        settings->SetInstance(settings);
         settings->taxiFareStartup = 50;
         settings->taxiFarePerStep = 25;
-        engine::SceneObject::Create("MissionController").AddComponent<game::MissionController>();
-        engine::SceneObject::Create("ActionController").AddComponent<game::ActionController>();
         game::RegionController::regions = {open};
         Step();
     }
-    ~ChainFixture() override
-    {
-        runtime.reset();
-        game::ActionController::StopExecuting();
-        game::SuperMission::Reset();
-        game::GameSettings::Reset();
-        game::RegionController::regions.clear();
-    }
+    ~ChainFixture() override { game::RegionController::regions.clear(); }
 
     game::Region& ListedRegion(const std::string& name, bool unlocked)
     {
@@ -117,5 +105,4 @@ protected:
         return walker;
     }
 
-    game::GameSettings* settings = nullptr;
 };

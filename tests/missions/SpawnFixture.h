@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MissionFixture.h"
+#include "ControllerFixture.h"
 #include "RecordingChains.h"
 
 #include "missions/ActionController.h"
@@ -14,17 +14,11 @@
 #include <utility>
 #include <vector>
 
-// Missions on the bare globe with the scene's settings, the controller and the runner started, and the
-// chains' operations recorded.
-class SpawnFixture : public MissionFixture {
+// Missions on the bare globe with the controllers started and the chains' operations recorded.
+class SpawnFixture : public ControllerFixture {
 protected:
     SpawnFixture()
     {
-        game::GameSettings::Reset();
-        settings = &engine::SceneObject::Create("GameSettings").AddComponent<game::GameSettings>();
-        settings->SetInstance(settings);
-        engine::SceneObject::Create("MissionController").AddComponent<game::MissionController>();
-        engine::SceneObject::Create("ActionController").AddComponent<game::ActionController>();
         game::Hook<game::StoryChainHooks>::Set(&chains);
         Step();
     }
@@ -32,9 +26,6 @@ protected:
     {
         runtime.reset();
         game::Hook<game::StoryChainHooks>::Reset();
-        game::ActionController::StopExecuting();
-        game::SuperMission::Reset();
-        game::GameSettings::Reset();
     }
 
     // A chain of the game's list, its start mission first.
@@ -77,6 +68,5 @@ protected:
         return *mission.tasks.back();
     }
 
-    game::GameSettings* settings = nullptr;
     RecordingChains chains;
 };
