@@ -23,6 +23,10 @@ public:
     virtual void ShowCrossPromoMoreGames() = 0;
     // Registers for local notifications where supported and schedules the reminders anew.
     virtual void RefreshNotifications() = 0;
+    // Schedules the reminders anew, without registering.
+    virtual void RefreshNotificationSchedule() = 0;
+    // The first part of the tutorial is done: attribution, analytics and the social network hear of it.
+    virtual void LogTutorialComplete() = 0;
     virtual void SocialLogIn() = 0;
     virtual void SetPersonalizedAds(bool consent) = 0;
 };

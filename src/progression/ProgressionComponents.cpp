@@ -76,7 +76,7 @@ public:
     void ExitProfile() override {}
 };
 
-// The tutorial page and the region-unlock page come later.
+// The region-unlock page comes later.
 class ProgressionPages final : public ProgressionPageHooks {
 public:
     void ShowMessage(std::string_view title, std::string_view subtitle) override
@@ -85,11 +85,10 @@ public:
             Page_GameState::instance->ShowMessage(title, subtitle, true);
     }
     bool IsMessageShown() override { return Page_GameState::instance && Page_GameState::instance->IsMessageShown(); }
-    // The tutorial's parts and blinds come with its page.
-    void ShutDownTutorial() override {}
-    void StopTutorialPart1() override {}
-    void StopTutorialPart2() override {}
-    void ShowTutorialLetterbox(bool) override {}
+    void ShutDownTutorial() override { Page_Tutorial::ShutDownTutorial(); }
+    void StopTutorialPart1() override { Page_Tutorial::StopTutorialPart1(); }
+    void StopTutorialPart2() override { Page_Tutorial::StopTutorialPart2(); }
+    void ShowTutorialLetterbox(bool show) override { Page_Tutorial::ShowLetterbox(show); }
     void StartRegionTransitionToCurrentState(bool, float) override {}
 };
 

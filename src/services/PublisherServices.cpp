@@ -26,6 +26,10 @@ void PublisherServices::RefreshNotifications()
     Tolvo::RefreshNotificationSchedule();
 }
 
+void PublisherServices::RefreshNotificationSchedule() { Tolvo::RefreshNotificationSchedule(); }
+
+void PublisherServices::LogTutorialComplete() { Tolvo::LogEvent_TutorialComplete(); }
+
 void PublisherServices::SocialLogIn() { SocialNetworkController::LogInButton(); }
 
 void PublisherServices::SetPersonalizedAds(bool consent) { AdController::SetPersonalizedAds(consent); }

@@ -14,6 +14,8 @@ public:
     void ShowCrossPromoDrawer(bool show) override;
     void ShowCrossPromoMoreGames() override;
     void RefreshNotifications() override;
+    void RefreshNotificationSchedule() override;
+    void LogTutorialComplete() override;
     void SocialLogIn() override;
     void SetPersonalizedAds(bool consent) override;
 };

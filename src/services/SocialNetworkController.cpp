@@ -1,5 +1,7 @@
 #include "services/SocialNetworkController.h"
 
+#include "core/EventLogFile.h"
+
 #include "engine/base/Log.h"
 
 namespace game {
@@ -8,5 +10,7 @@ void SocialNetworkController::LogInButton()
 {
     engine::Log::Message("Social login (public_profile, email, user_friends) is not available in this build");
 }
+
+void SocialNetworkController::LogEvent(std::string_view name) { EventLogFile(LogFileName).Append(name); }
 
 } // namespace game

@@ -1,9 +1,13 @@
 #include "services/Tolvo.h"
 
 #include "services/LocalAttributionService.h"
+#include "services/SocialNetworkController.h"
 
+#include "core/Analytics.h"
 #include "core/AppState.h"
+#include "core/EventLogFile.h"
 #include "core/GameSettings.h"
+#include "core/GameState.h"
 
 #include "engine/base/Log.h"
 
@@ -37,7 +41,15 @@ void Tolvo::ShowCrossPromoDrawer(bool) {}
 
 void Tolvo::ShowCrossPromoMoreGames() {}
 
-void Tolvo::RefreshNotificationSchedule() {}
+void Tolvo::LogEvent_TutorialComplete()
+{
+    Adjust_TrackEvent("tutorial_complete");
+    Analytics::AddEvent("tutorial_complete", Analytics::SendEvent::ALWAYS, "sessions", std::to_string(GameState::numSessions),
+        "play_time", std::to_string(GameState::secondsPlayed / 60));
+    SocialNetworkController::LogEvent("Tutorial Complete");
+}
+
+void Tolvo::RefreshNotificationSchedule() { EventLogFile(ReminderLogFileName).Append("reminders_refreshed"); }
 
 void Tolvo::SetAttributionService(std::unique_ptr<AttributionService> service) { attribution = std::move(service); }
 

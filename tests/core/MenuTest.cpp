@@ -55,6 +55,8 @@ public:
     void ShowCrossPromoDrawer(bool) override {}
     void ShowCrossPromoMoreGames() override {}
     void RefreshNotifications() override {}
+    void RefreshNotificationSchedule() override {}
+    void LogTutorialComplete() override {}
     void SocialLogIn() override {}
     void SetPersonalizedAds(bool) override {}
 };

@@ -86,6 +86,8 @@ public:
     void ShowCrossPromoDrawer(bool show) override { calls.push_back(show ? "drawer open" : "drawer close"); }
     void ShowCrossPromoMoreGames() override { calls.push_back("more games"); }
     void RefreshNotifications() override { calls.push_back("notifications"); }
+    void RefreshNotificationSchedule() override { calls.push_back("reminders"); }
+    void LogTutorialComplete() override { calls.push_back("tutorial complete"); }
     void SocialLogIn() override { calls.push_back("login"); }
     void SetPersonalizedAds(bool consent) override { calls.push_back(consent ? "ads on" : "ads off"); }
 };

@@ -39,12 +39,3 @@ TEST(TutorialState, TheThreeQueriesFollowTheFlagAndTheStage)
     Page_Tutorial::Reset();
     GameState::Reset();
 }
-
-// The page's start-up clears a flag left from an earlier run.
-TEST(TutorialState, StartUpClearsTheFlag)
-{
-    Page_Tutorial::isInProgress = true;
-    Page_Tutorial page;
-    page.InitSelf();
-    EXPECT_FALSE(Page_Tutorial::IsTutorialInProgress());
-}

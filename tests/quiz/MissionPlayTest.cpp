@@ -181,8 +181,15 @@ protected:
         ASSERT_TRUE(RunUntil([] { return Page_NPCQuestion::IsWaitingForAnswer(); }, 600));
         Page_NPCQuestion& page = *Page_NPCQuestion::instance;
         int slot = page.correctOptionIndex;
-        if (!right)
-            slot = (slot + 1) % int(Page_NPCQuestion::SlotCount);
+        // A wrong answer is any other slot that shows one: a question may have fewer answers than slots.
+        for (int step = 1; !right && step < int(Page_NPCQuestion::SlotCount); ++step) {
+            const int other = (page.correctOptionIndex + step) % int(Page_NPCQuestion::SlotCount);
+            if (page.btnOptions[size_t(other)] && page.btnOptions[size_t(other)]->Object().ActiveInHierarchy()) {
+                slot = other;
+                break;
+            }
+        }
+        ASSERT_TRUE(right || slot != page.correctOptionIndex) << "no wrong answer shows";
         ASSERT_TRUE(page.btnOptions[size_t(slot)]);
         TapUi(page.btnOptions[size_t(slot)]->Object());
     }
