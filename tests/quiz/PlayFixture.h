@@ -131,7 +131,7 @@ protected:
 
     // One frame of play: the scripted input of its frame, the wall clock running with it as it would for
     // the player.
-    void Frame()
+    virtual void Frame()
     {
         script.Apply(engine::Time::frameCount + 1);
         engine::WallClock::Advance(FrameStep);

@@ -25,7 +25,7 @@ from content_kit import Fail, MeshBuilder as KitMeshBuilder, key, png  # noqa: E
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 GIFT_TYPES = ["UNKNOWN", "SILVERCOINS", "GOLDCOINS", "GREENCOINS", "BANKNOTES", "TOKENS", "TOKENROLLS",
               "SUPERTOKENS", "GEMS", "DIAMONDS", "ITEM", "CONNECTION"]
-POOL_COINS = 12
+POOL_COINS = 48
 POOL_GEMS = 6
 POOL_STARS = 6
 REST_HEIGHT = 0.05
