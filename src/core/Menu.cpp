@@ -139,6 +139,8 @@ Menu::State Menu::GetState() { return instance ? instance->state : State::Off; }
 
 bool Menu::IsState(State s) { return instance && instance->state == s; }
 
+bool Menu::HasPage(State s) { return instance && instance->pages[size_t(s)].Get() != nullptr; }
+
 bool Menu::IsActionAllowed(Action action)
 {
     if (!instance)

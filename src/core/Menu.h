@@ -103,6 +103,8 @@ public:
     static void SetState(State newState);
     static State GetState();
     static bool IsState(State s);
+    // A page shows that state; switching to a state without one would leave the player on an empty screen.
+    static bool HasPage(State s);
     static bool IsActionAllowed(Action action);
     // The culture whose English name is the system language, else the invariant culture (empty).
     static std::string GetCurrentCultureInfo();

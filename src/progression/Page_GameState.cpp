@@ -1,6 +1,10 @@
 #include "progression/Page_GameState.h"
 
+#include "progression/Achievement.h"
+#include "progression/Page_Inventory.h"
 #include "progression/Page_Tutorial.h"
+
+#include "quiz/Page_TravelOverview.h"
 
 #include "globe/CameraController.h"
 
@@ -8,6 +12,7 @@
 #include "core/GameSettings.h"
 #include "core/GameState.h"
 #include "core/Hook.h"
+#include "core/ShopHooks.h"
 #include "core/SoundHooks.h"
 #include "core/Utils.h"
 
@@ -28,6 +33,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace game {
 
@@ -69,6 +75,14 @@ void SetLabelText(const engine::Handle<engine::Label>& label, const std::string&
     if (label)
         label->SetText(text);
 }
+
+bool IsDailyGiftReady()
+{
+    ShopHooks* shop = Hook<ShopHooks>::Get();
+    return shop && shop->IsDailyGiftReady();
+}
+
+bool OnBoard() { return Menu::IsState(Menu::State::Overview_Travel); }
 
 // The stars earned within the level against the level's need; a level that needs none is full.
 float StarFraction()
@@ -502,6 +516,74 @@ void Page_GameState::ShowAchievementNotification(int count)
     PlaySound("SND_ACHIEVEMENT_NOTE");
 }
 
+void Page_GameState::CheckAchievements()
+{
+    if (!isGameStateShown || !showInfo)
+        return;
+    if (const int unlocked = Achievement::CheckAchievements(); unlocked > 0)
+        ShowAchievementNotification(unlocked);
+}
+
+void Page_GameState::RefreshBadges()
+{
+    if (!Menu::IsActionAllowed(Menu::Action::SHOW_EXCLAMATIONS)) {
+        SetActive(pivotAchievementExclamation, false);
+        PulseShop(false);
+        return;
+    }
+    const int unclaimed = Achievement::GetNumUnclaimedAchievements();
+    SetActive(pivotAchievementExclamation, unclaimed > 0);
+    if (unclaimed > 0 && labelAchievementCount)
+        Utils::SetLabelInt(*labelAchievementCount, unclaimed);
+    PulseShop(IsDailyGiftReady());
+}
+
+// Buttons
+
+void Page_GameState::OnShop()
+{
+    if (!OnBoard())
+        return;
+    PulseShop(false);
+    if (ShopHooks* shop = Hook<ShopHooks>::Get())
+        shop->OpenMainShop();
+}
+
+// The list is not built yet: without its page the switch would strand the player on an empty screen.
+void Page_GameState::OnAchievements()
+{
+    if (OnBoard() && Menu::HasPage(Menu::State::AchievementList))
+        Menu::SetState(Menu::State::AchievementList);
+}
+
+void Page_GameState::OnInventory()
+{
+    if (!OnBoard())
+        return;
+    SetActive(pivotTrunkExclamation, false);
+    if (Visible(animInventoryButton))
+        animInventoryButton->Play("gamestate_inventory_idle");
+    if (Page_TravelOverview::instance)
+        Page_TravelOverview::instance->OnCancelTicket();
+    Page_Inventory::OpenSouvenirs();
+}
+
+void Page_GameState::OnCoinsClicked()
+{
+    if (!Menu::IsActionAllowed(Menu::Action::CAN_SHOW_MINI_SHOP))
+        return;
+    if (ShopHooks* shop = Hook<ShopHooks>::Get())
+        shop->OpenCoinMenu();
+}
+
+void Page_GameState::OnTokensClicked()
+{
+    if (!Menu::IsActionAllowed(Menu::Action::CAN_SHOW_MINI_SHOP))
+        return;
+    if (ShopHooks* shop = Hook<ShopHooks>::Get())
+        shop->OpenTokenMenu();
+}
+
 // Banner
 
 void Page_GameState::ShowMessage(std::string_view title, std::string_view subtitle, bool autoClose)
@@ -521,10 +603,22 @@ bool Page_GameState::IsMessageShown() const
 
 void Page_GameState::OnUiMessage(std::string_view message)
 {
-    if (message == "CloseMessage")
-        CloseMessage();
-    else
-        engine::Log::Warning("Page_GameState has no handler '" + std::string(message) + "'");
+    using Handler = void (Page_GameState::*)();
+    static constexpr std::pair<std::string_view, Handler> handlers[] = {
+        {"CloseMessage", &Page_GameState::CloseMessage},
+        {"OnShop", &Page_GameState::OnShop},
+        {"OnAchievements", &Page_GameState::OnAchievements},
+        {"OnInventory", &Page_GameState::OnInventory},
+        {"OnCoinsClicked", &Page_GameState::OnCoinsClicked},
+        {"OnTokensClicked", &Page_GameState::OnTokensClicked},
+        {"OnXPClicked", &Page_GameState::OnXPClicked},
+    };
+    for (const auto& [name, handler] : handlers)
+        if (name == message) {
+            (this->*handler)();
+            return;
+        }
+    engine::Log::Warning("Page_GameState has no handler '" + std::string(message) + "'");
 }
 
 engine::Sequence Page_GameState::Sequence_ShowMessage(bool autoClose)
@@ -569,14 +663,34 @@ engine::Sequence Page_GameState::Sequence_SlideIn()
         animGameState->PlayQueued("gamestate_in");
     if (currentPhase != pendingPhase)
         EnterPhase(pendingPhase);
+    SetActive(pivotShopExclamation, IsDailyGiftReady());
     SetActive(pivotCoinPlus, !Page_Tutorial::IsTutorialInProgress1());
     const engine::Handle<engine::Animation> bar = animGameState;
     while (bar && !bar->IsPlaying("gamestate_in"))
         co_await engine::wait::EndOfFrame {};
     while (bar && bar->IsPlaying("gamestate_in"))
         co_await engine::wait::EndOfFrame {};
-    if (showInfo)
-        isGameStateShown = true;
+    if (!showInfo)
+        co_return;
+    isGameStateShown = true;
+    if (!Menu::IsActionAllowed(Menu::Action::SHOW_NOTIFICATIONS))
+        co_return;
+    const int unlocked = Achievement::CheckAchievements();
+    if (unlocked > 0) {
+        if (!showAchievementsUI) {
+            ShowUI(UI::ACHIEVEMENTS, true);
+            co_await engine::wait::Seconds {0.5f};
+        }
+        ShowAchievementNotification(unlocked);
+    }
+    const engine::DateTime now = engine::WallClock::Now();
+    if (!IsDailyGiftReady() || now.SecondsSince(timeOfLastShopNote) / 60 < ShopNoteMinutes)
+        co_return;
+    timeOfLastShopNote = now;
+    ShowUI(UI::GEMS, true);
+    SetActive(pivotShopExclamation, true);
+    SetActive(pivotShopNote, true);
+    PlaySound("SND_GIFT_NOTE");
 }
 
 void Page_GameState::SlideOut()
@@ -613,6 +727,7 @@ engine::Sequence Page_GameState::Sequence_AddXP(float value, bool gold)
 void Page_GameState::Tick()
 {
     UpdateVisibility();
+    RefreshBadges();
     if (!labelMoney)
         if (engine::Node* node = GetNode().Find(MoneyLabelPath))
             labelMoney = engine::Handle<engine::Label>(node->Object().GetComponent<engine::Label>());
@@ -754,6 +869,7 @@ void Page_GameState::Reset()
     secondTimer = 0;
     lastSolarLongitude = 0;
     moneyTimer = 0;
+    timeOfLastShopNote = {};
     badPeriodLogged = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Page.h"
 
+#include "engine/base/DateTime.h"
 #include "engine/base/Handle.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Sequence.h"
@@ -53,6 +54,10 @@ public:
     static inline float secondTimer = 0;
     static inline float lastSolarLongitude = 0;
     static inline float moneyTimer = 0;
+    // The minimum date until the first shop note, so the first one always shows.
+    static inline engine::DateTime timeOfLastShopNote {};
+    // Slide-ins this close to the last shop note show only the badge.
+    static constexpr double ShopNoteMinutes = 2;
 
     engine::Handle<engine::Animation> animMoney;
     engine::Handle<engine::SceneObject> pivotCoinPlus;
@@ -119,6 +124,17 @@ public:
 
     static void PulseShop(bool on);
     static void ShowAchievementNotification(int count);
+    // From the arrival checks and a popped cloud: announces the achievements unlocked now, while the bar shows.
+    static void CheckAchievements();
+
+    // The bar's buttons. Shop, achievements and trunk lead on only from the travel board; the coin and
+    // token offers wherever the mini shop may open.
+    void OnShop();
+    void OnAchievements();
+    void OnInventory();
+    void OnCoinsClicked();
+    void OnTokensClicked();
+    void OnXPClicked() {}
 
     void ShowMessage(std::string_view title, std::string_view subtitle, bool autoClose);
     void CloseMessage();
@@ -140,6 +156,7 @@ private:
     engine::Sequence Sequence_CloseMessage();
 
     void UpdateVisibility();
+    void RefreshBadges();
     void SlideOut();
     void PlayPhaseQueued(int phase);
     void PlayPhaseAtOnce(int phase);

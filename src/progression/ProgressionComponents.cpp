@@ -1,8 +1,13 @@
 #include "progression/ProgressionComponents.h"
 
+#include "progression/Achievement.h"
 #include "progression/Page_GameState.h"
+#include "progression/Page_Statistics.h"
 #include "progression/Page_Tutorial.h"
 
+#include "world/AchievementHooks.h"
+
+#include "core/GameState_Reset.h"
 #include "core/Hook.h"
 #include "core/ProgressionHooks.h"
 #include "core/ProgressionPageHooks.h"
@@ -92,9 +97,18 @@ public:
     void StartRegionTransitionToCurrentState(bool, float) override {}
 };
 
+// The events that complete an achievement wait for the table's checks; the arrival checks and a popped
+// cloud reach the bar's check.
+class Achievements final : public AchievementHooks {
+public:
+    void MarkAsAccomplished(std::string_view) override {}
+    void CheckAchievements() override { Page_GameState::CheckAchievements(); }
+};
+
 StatusBar statusBar;
 Progression progression;
 ProgressionPages progressionPages;
+Achievements achievements;
 
 } // namespace
 
@@ -102,9 +116,12 @@ void RegisterProgressionComponents()
 {
     engine::ComponentRegistry::Register<Page_GameState>("Page_GameState");
     engine::ComponentRegistry::Register<Page_Tutorial>("Page_Tutorial");
+    engine::ComponentRegistry::Register<Page_Statistics>("Page_Statistics");
     Hook<StatusBarHooks>::Set(&statusBar);
     Hook<ProgressionHooks>::Set(&progression);
     Hook<ProgressionPageHooks>::Set(&progressionPages);
+    Hook<AchievementHooks>::Set(&achievements);
+    GameState_Reset::SetStepResetter(GameState_Reset::Step::Achievements, &Achievement::Reset);
 }
 
 } // namespace game

@@ -13,9 +13,50 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace bar {
 
 using namespace game;
+
+// The settings and the menu of the main scene with only the named pages, each at its menu state (-1: none).
+inline void BuildShippedPages(engine::Scene& scene, std::initializer_list<std::pair<std::string_view, int>> kept)
+{
+    const auto text = engine::Resources::LoadText("scenes/Main");
+    ASSERT_TRUE(text);
+    const auto main = nlohmann::json::parse(*text);
+    nlohmann::json settings;
+    nlohmann::json menu;
+    for (const auto& object : main["objects"]) {
+        if (object["name"] == "GameSettings")
+            settings = object;
+        if (object["name"] == "Menu")
+            menu = object;
+    }
+    auto& pages = menu["children"][0];
+    auto slots = nlohmann::json::array();
+    for (int i = 0; i < Menu::NumStates; ++i)
+        slots.push_back(nullptr);
+    auto found = nlohmann::json::array();
+    for (const auto& [name, state] : kept) {
+        const size_t before = found.size();
+        for (const auto& page : pages["children"])
+            if (page["name"] == name)
+                found.push_back(page);
+        ASSERT_EQ(found.size(), before + 1) << name;
+        if (state >= 0)
+            slots[size_t(state)] = "PAGES/" + std::string(name);
+    }
+    pages["children"] = found;
+    menu["components"][0]["pages"] = slots;
+    engine::ContentBuild build("scenes/Main");
+    build.BuildObject(settings, nullptr, &scene);
+    build.BuildObject(menu, nullptr, &scene);
+    build.Finish();
+}
 
 // The camera face with the board shown, so the bar is wanted on the travel board.
 class BoardCamera final : public CameraHooks {
@@ -93,34 +134,7 @@ protected:
     BoardCamera camera;
 
 private:
-    static void BuildBar(engine::Scene& scene)
-    {
-        const auto text = engine::Resources::LoadText("scenes/Main");
-        ASSERT_TRUE(text);
-        const auto main = nlohmann::json::parse(*text);
-        nlohmann::json settings;
-        nlohmann::json menu;
-        for (const auto& object : main["objects"]) {
-            if (object["name"] == "GameSettings")
-                settings = object;
-            if (object["name"] == "Menu")
-                menu = object;
-        }
-        auto& pages = menu["children"][0];
-        nlohmann::json bar;
-        for (const auto& page : pages["children"])
-            if (page["name"] == "Page_GameState")
-                bar = page;
-        ASSERT_FALSE(bar.is_null());
-        pages["children"] = nlohmann::json::array({bar});
-        menu["components"][0]["pages"] = nlohmann::json::array();
-        for (int i = 0; i < Menu::NumStates; ++i)
-            menu["components"][0]["pages"].push_back(nullptr);
-        engine::ContentBuild build("scenes/Main");
-        build.BuildObject(settings, nullptr, &scene);
-        build.BuildObject(menu, nullptr, &scene);
-        build.Finish();
-    }
+    static void BuildBar(engine::Scene& scene) { BuildShippedPages(scene, {{"Page_GameState", -1}}); }
 };
 
 } // namespace bar

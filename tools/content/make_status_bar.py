@@ -9,6 +9,7 @@ a shop bag, a cup and a plus.
 
 The bar sits at the top of the screen: coins, tokens with their dial, the level star, the star area
 (bar, five star icons, the count), gems, and the trunk, shop and achievement buttons with their badges.
+The counters, the level star and the three buttons send their handlers' names to the page when tapped.
 The banner hangs below it, under the page itself, so it shows while the bar is away.
 """
 import json
@@ -153,9 +154,15 @@ def note(position):
                 [node("DOT", components=[sprite("DISC", 16, 16, INK, 9)])], active=False)
 
 
-def counter(pivot, x, icon, icon_color, label_name, width, anim_clips, extra=()):
+def tap(message):
+    """A button that sends its handler's name to the page."""
+    return {"type": "Button", "pressedColor": [0.8, 0.85, 0.95], "onClick": [{"target": PAGE, "message": message}]}
+
+
+def counter(pivot, x, icon, icon_color, label_name, width, anim_clips, extra=(), message=None):
+    frame = [sprite("FRAME", width, 84, PANEL, 0, "Sliced")] + ([tap(message)] if message else [])
     anim = node("ANIM", components=[player(*anim_clips)], children=[
-        node("FRAME", components=[sprite("FRAME", width, 84, PANEL, 0, "Sliced")]),
+        node("FRAME", components=frame),
         node("ICON", [-width / 2 + 45, 0, 0], [sprite(icon, 66, 66, icon_color, 2)]),
         node(label_name, [30, 0, 0], [label(44, 3, WHITE, "0", width - 110, 64)]),
         *extra,
@@ -184,11 +191,12 @@ def star_area():
     ])
 
 
-def button(pivot, x, icon, color, extra=()):
+def button(pivot, x, icon, color, message, extra=()):
     return node(pivot, [x, 0, 0], children=[
-        node("ANIM", components=[player("gamestate_inventory_pulse", "gamestate_inventory_enter")]
+        node("ANIM", components=[player("gamestate_inventory_pulse", "gamestate_inventory_enter",
+                                        "gamestate_inventory_idle")]
              if pivot == "PIVOT_INVENTORY" else [], children=[
-            node("FRAME", components=[sprite("FRAME", 104, 84, PANEL, 0, "Sliced")]),
+            node("FRAME", components=[sprite("FRAME", 104, 84, PANEL, 0, "Sliced"), tap(message)]),
             node("ICON", components=[sprite(icon, 64, 64, color, 2)]),
             *extra,
         ])])
@@ -198,18 +206,19 @@ def bar_tree():
     money = counter("PIVOT_MONEY", -860, "COIN", GOLD, "Label_Money", 290,
                     ["money_transfer_complete", "money_rattle", "gamestate_money_ok", "gamestate_out_of_money"],
                     [node("PLUS", [160, -28, 0], [sprite("DISC", 38, 38, [0.25, 0.62, 0.3, 1], 4)],
-                          [node("ICON", components=[sprite("PLUS", 26, 26, WHITE, 5)])])])
+                          [node("ICON", components=[sprite("PLUS", 26, 26, WHITE, 5)])])], "OnCoinsClicked")
     timer = [node("DIAL", [-200 / 2 + 45, 0, 0],
                   [sprite("DISC", 80, 80, [0.4, 0.85, 1, 1], 1, "Filled", fillDirection="Radial360", fillAmount=0)])]
     tokens = counter("PIVOT_TOKENS", -530, "TOKEN", [0.55, 0.9, 1, 1], "LABEL", 200,
-                     ["token_transfer_complete", "gamestate_tokens_ok", "gamestate_out_of_tokens"], timer)
+                     ["token_transfer_complete", "gamestate_tokens_ok", "gamestate_out_of_tokens"], timer,
+                     "OnTokensClicked")
     levels = node("PIVOT_LEVELS", [-300, 0, 0], children=[
-        node("SPR_XP", components=[sprite("STAR", 120, 120, GOLD, 2)], children=[
+        node("SPR_XP", components=[sprite("STAR", 120, 120, GOLD, 2), tap("OnXPClicked")], children=[
             node("LEVEL", [0, -4, 0], children=[node("LABEL_LEVEL", components=[label(40, 4, INK, "0", 60, 44)])])])])
     gems = counter("PIVOT_GEMS", 380, "GEM", [0.55, 0.9, 1, 1], "TXT_GEMS", 200, ["gem_transfer_complete", "money_rattle"])
-    trunk = button("PIVOT_INVENTORY", 590, "TRUNK", [0.85, 0.6, 0.35, 1], [badge("EXCLAMATION", [38, 30, 0])])
-    shop = button("PIVOT_SHOP", 720, "BAG", [0.95, 0.75, 0.3, 1], [badge("EXCLAMATION", [38, 30, 0]), note([0, -75, 0])])
-    achievements = button("PIVOT_ACHIEVEMENTS", 850, "CUP", GOLD, [badge("EXCLAMATION", [38, 30, 0], "0"), note([0, -75, 0])])
+    trunk = button("PIVOT_INVENTORY", 590, "TRUNK", [0.85, 0.6, 0.35, 1], "OnInventory", [badge("EXCLAMATION", [38, 30, 0])])
+    shop = button("PIVOT_SHOP", 720, "BAG", [0.95, 0.75, 0.3, 1], "OnShop", [badge("EXCLAMATION", [38, 30, 0]), note([0, -75, 0])])
+    achievements = button("PIVOT_ACHIEVEMENTS", 850, "CUP", GOLD, "OnAchievements", [badge("EXCLAMATION", [38, 30, 0], "0"), note([0, -75, 0])])
     streak = node("STREAKBAR", [0, -95, 0], [player()])
     anim = node("ANIM", OUT, [player(*[c for c in BAR_CLIPS])],
                 [money, tokens, levels, star_area(), gems, trunk, shop, achievements, streak])
@@ -330,6 +339,8 @@ OTHER_CLIPS = [
     clip("starbar_upgrade", 1, [track("", "alpha", key(0, 0, "easeInOutSine"), key(0.5, 0.8, "easeInOutSine"), key(1, 0))],
          "loop"),
     clip("gamestate_inventory_pulse", 0.35, [pop(peak=1.3, seconds=0.35)]),
+    # Back to rest: a pulse still running stops where the trunk was tapped.
+    clip("gamestate_inventory_idle", SNAP, [track("", "scale", key(0, [1, 1, 1]))]),
     clip("gamestate_inventory_enter", 0.45, [track("", "scale", key(0, [0, 0, 1], "easeOutBack"), key(0.45, [1, 1, 1]))]),
     # Held open, so the banner counts as shown until it closes.
     clip("message_open", 0.35, [track("", "scale", key(0, [0, 0, 1], "easeOutBack"), key(0.35, [1, 1, 1]))],

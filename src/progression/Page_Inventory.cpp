@@ -1,0 +1,7 @@
+#include "progression/Page_Inventory.h"
+
+namespace game {
+
+void Page_Inventory::OpenSouvenirs() {}
+
+} // namespace game

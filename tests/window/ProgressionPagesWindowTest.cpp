@@ -1,0 +1,105 @@
+#include "ShippedWindow.h"
+
+#include "core/ShopHooks.h"
+#include "progression/Achievement.h"
+#include "progression/Page_GameState.h"
+#include "progression/Page_Statistics.h"
+
+#include "engine/render/Image.h"
+#include "engine/ui/Label.h"
+
+#include <filesystem>
+
+using namespace game;
+
+namespace {
+
+class GiftWaiting final : public ShopHooks {
+public:
+    void OpenCoinMenu() override {}
+    void OpenTokenMenu() override {}
+    void MakeDailyGiftReady(bool) override {}
+    bool IsDailyGiftReady() override { return true; }
+};
+
+class ProgressionPagesWindow : public ShippedWindow {
+protected:
+    static constexpr int ShotFrame = 170;
+    ~ProgressionPagesWindow() override { Achievement::Reset(); }
+
+    // Pixels of the picture's band of rows from the top that pass the test.
+    template <class Test>
+    static int CountTop(const engine::Image& image, int rows, Test test)
+    {
+        int n = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < image.Width(); ++x)
+                n += test(x, image.At(x, image.Height() - 1 - y));
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(ProgressionPagesWindow, TheLogbookShowsItsFiguresOverTheTitlePage)
+{
+    const std::filesystem::path shot = std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "window_logbook.png";
+    engine::Log::Capture log;
+    StartInWindow(shot, ShotFrame);
+    GameState::level = 4;
+    GameState::distTravelled = 12480;
+    GameState::totalQuestionsAnswered = 37;
+    GameState::totalWrongAnswers = 5;
+    GameState::secondsPlayed = 4321;
+    Menu::SetState(Menu::State::Statistics);
+    while (frames < ShotFrame)
+        Frame();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning), 0);
+    ASSERT_EQ(Page_Statistics::instance->GetState(), Page_Statistics::State::OPEN);
+    EXPECT_EQ(Page_Statistics::instance->labelDistance->Text(), "12,480");
+    EXPECT_EQ(Page_Statistics::instance->labelPercentage->Text(), "88.09%");
+
+    const auto image = Screenshot(shot);
+    ASSERT_TRUE(image);
+    // The light card fills the middle of the picture.
+    const int w = image->Width();
+    const int h = image->Height();
+    int card = 0;
+    for (int y = h / 3; y < 2 * h / 3; ++y)
+        for (int x = w / 3; x < 2 * w / 3; ++x) {
+            const engine::Rgba8 p = image->At(x, y);
+            card += p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    EXPECT_GT(card, w * h / 9 / 2) << "the card covers the centre";
+}
+
+TEST_F(ProgressionPagesWindow, TheBarShowsItsButtonsWithTheirBadgesAndTheShopNote)
+{
+    const std::filesystem::path shot = std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "window_status_bar_badges.png";
+    engine::Log::Capture log;
+    GiftWaiting shop;
+    StartInWindow(shot, ShotFrame);
+    Hook<ShopHooks>::Set(&shop);
+    Achievement::FindAchievementByCategory(Achievement::Category::VISIT_EUROPE)->state = Achievement::State::UNLOCKED;
+    Achievement::FindAchievementByCategory(Achievement::Category::OH_DEAR)->state = Achievement::State::UNLOCKED;
+    GameState::SetMoney(300);
+    GameState::isPlaying = true;
+    OpenBoardAt("Denver");
+    while (frames < ShotFrame)
+        Frame();
+    Hook<ShopHooks>::Set(nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning), 0);
+    ASSERT_TRUE(Page_GameState::IsGameStateShown());
+    EXPECT_TRUE(Page_GameState::instance->pivotShopNote->ActiveInHierarchy());
+    EXPECT_TRUE(Page_GameState::instance->pivotAchievementExclamation->ActiveInHierarchy());
+    EXPECT_EQ(Page_GameState::instance->labelAchievementCount->Text(), "2");
+
+    const auto image = Screenshot(shot);
+    ASSERT_TRUE(image);
+    // The red badges sit on the buttons at the right end of the bar.
+    const int right = image->Width() * 3 / 4;
+    const int red = CountTop(*image, 80, [right](int x, engine::Rgba8 p) {
+        return x > right && p.r > 180 && p.g < 90 && p.b < 90;
+    });
+    EXPECT_GT(red, 200) << "the shop's and the achievements' badges";
+}
