@@ -1,8 +1,10 @@
 #include "progression/ProgressionComponents.h"
 
 #include "progression/Page_GameState.h"
+#include "progression/Page_Gift.h"
 #include "progression/Page_Tutorial.h"
 
+#include "core/GiftHooks.h"
 #include "core/Hook.h"
 #include "core/ProgressionHooks.h"
 #include "core/ProgressionPageHooks.h"
@@ -93,7 +95,17 @@ public:
     void StartRegionTransitionToCurrentState(bool, float) override {}
 };
 
+class Gifts final : public GiftHooks {
+public:
+    void ShowGift(std::string_view productName, bool fromShop, bool skipPresent, int factor, bool canDouble,
+        bool levelUp) override
+    {
+        Page_Gift::ShowGift(productName, fromShop, skipPresent, factor, canDouble, levelUp);
+    }
+};
+
 StatusBar statusBar;
+Gifts giftScreen;
 Progression progression;
 ProgressionPages progressionPages;
 
@@ -103,9 +115,11 @@ void RegisterProgressionComponents()
 {
     engine::ComponentRegistry::Register<Page_GameState>("Page_GameState");
     engine::ComponentRegistry::Register<Page_Tutorial>("Page_Tutorial");
+    engine::ComponentRegistry::Register<Page_Gift>("Page_Gift");
     Hook<StatusBarHooks>::Set(&statusBar);
     Hook<ProgressionHooks>::Set(&progression);
     Hook<ProgressionPageHooks>::Set(&progressionPages);
+    Hook<GiftHooks>::Set(&giftScreen);
 }
 
 } // namespace game
