@@ -8,12 +8,12 @@
 #include "globe/CameraController.h"
 #include "globe/InputController.h"
 #include "globe/PoofController.h"
-#include "globe/SoundManager.h"
 
 #include "core/AdHooks.h"
 #include "core/Analytics.h"
 #include "core/GameState.h"
 #include "core/Hook.h"
+#include "core/SoundHooks.h"
 #include "core/Utils.h"
 
 #include "engine/animation/Animation.h"
@@ -66,6 +66,12 @@ const char* TemplateName(T type)
     case T::GEMS: return "GEM";
     default: return nullptr;
     }
+}
+
+void Play(std::string_view sound)
+{
+    if (auto* sounds = Hook<SoundHooks>::Get())
+        sounds->PlaySound(sound);
 }
 
 void SetText(const engine::Handle<engine::Label>& label, const std::string& text)
@@ -201,7 +207,7 @@ void Page_Gift::OnUnwrap()
         return;
     InputController::HapticFeedback_Success();
     PlaySnapped("levelup_present_unwrap");
-    SoundManager::PlaySound("SND_SHOP_PRESENT_UNWRAP");
+    Play("SND_SHOP_PRESENT_UNWRAP");
     StartSequence(Sequence_ShowUnwrappedPresent());
 }
 
@@ -235,7 +241,8 @@ void Page_Gift::OnUiMessage(std::string_view message)
 engine::Sequence Page_Gift::Sequence_ShowPresent(bool skipPresent)
 {
     mode = Mode::OPENING;
-    SoundManager::TransitionTo("Panel", 0.5f, false);
+    if (auto* sounds = Hook<SoundHooks>::Get())
+        sounds->TransitionTo("Panel", 0.5f);
     if (pivot)
         pivot->SetActive(true);
     PlaySnapped("levelup_off");
@@ -256,12 +263,12 @@ engine::Sequence Page_Gift::Sequence_ShowPresent(bool skipPresent)
     ShowButton(btnDoubleUp, false);
     if (skipPresent) {
         PlaySnapped("levelup_open_without_present");
-        SoundManager::PlaySound("SND_GIFTPANEL_OPEN");
+        Play("SND_GIFTPANEL_OPEN");
         StartSequence(Sequence_ShowUnwrappedPresent());
         co_return;
     }
     PlaySnapped("levelup_open_falling");
-    SoundManager::PlaySound("SND_GIFTPANEL_OPEN");
+    Play("SND_GIFTPANEL_OPEN");
     CameraController::StartGimbalLerp(0, -30, 1, Ease::EASE_INOUT);
     while (PanelPlaying())
         co_await engine::wait::NextFrame {};
@@ -271,7 +278,7 @@ engine::Sequence Page_Gift::Sequence_ShowPresent(bool skipPresent)
     if (anim)
         anim->Object().SetActive(true);
     PlaySnapped("levelup_present_show");
-    SoundManager::PlaySound("SND_SHOP_PRESENT_SHOW");
+    Play("SND_SHOP_PRESENT_SHOW");
     while (PanelPlaying())
         co_await engine::wait::NextFrame {};
     mode = Mode::SHOWING_PRESENT;
@@ -283,11 +290,11 @@ engine::Sequence Page_Gift::Sequence_ShowPresent(bool skipPresent)
         co_await engine::wait::Seconds {0.1f};
         if (!bouncing())
             break;
-        SoundManager::PlaySound("SND_SHOP_PRESENT_JUMP");
+        Play("SND_SHOP_PRESENT_JUMP");
         co_await engine::wait::Seconds {0.3f};
         if (!bouncing())
             break;
-        SoundManager::PlaySound("SND_SHOP_PRESENT_LAND");
+        Play("SND_SHOP_PRESENT_LAND");
         co_await engine::wait::Seconds {1.2f};
     }
 }
@@ -299,8 +306,9 @@ engine::Sequence Page_Gift::Sequence_ShowUnwrappedPresent()
     co_await engine::wait::Seconds {0.6f};
     co_await engine::wait::Seconds {0.5f};
     PoofController::StartParticles(AuraEffect, AuraPosition);
-    SoundManager::PlaySound("SND_SHOP_PRESENT_TRANSFORM");
-    SoundManager::StartFadeIn("SND_SHOP_GIFT_CLOUD_LOOP", 1);
+    Play("SND_SHOP_PRESENT_TRANSFORM");
+    if (auto* sounds = Hook<SoundHooks>::Get())
+        sounds->StartFadeIn("SND_SHOP_GIFT_CLOUD_LOOP", 1);
     const std::string_view key = SubtitleKey(lastProductID);
     if (!key.empty() && Page_GameState::instance) {
         std::string subtitle = Capitals(engine::Localization::Get(key));
@@ -360,7 +368,7 @@ engine::Sequence Page_Gift::Sequence_ClaimAndExit()
     mode = Mode::CLOSING;
     if (Page_GameState::instance)
         Page_GameState::instance->CloseMessage();
-    SoundManager::PlaySound("SND_SHOP_GIFT_CLAIM");
+    Play("SND_SHOP_GIFT_CLAIM");
     const float total = float(totalGiftItems) * ClaimStep;
     float elapsed = 0;
     bool auraOn = true;
@@ -383,7 +391,8 @@ engine::Sequence Page_Gift::Sequence_ClaimAndExit()
         }
     PoofController::StopParticles(AuraEffect);
     PlaySnapped("levelup_close");
-    SoundManager::StartFadeOut("SND_SHOP_GIFT_CLOUD_LOOP", 2);
+    if (auto* sounds = Hook<SoundHooks>::Get())
+        sounds->StartFadeOut("SND_SHOP_GIFT_CLOUD_LOOP", 2);
     CameraController::StartGimbalLerp(0, 0, 2, Ease::EASE_INOUT);
     co_await engine::wait::Seconds {1};
     if (levelUp) {
