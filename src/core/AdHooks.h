@@ -2,14 +2,24 @@
 
 namespace game {
 
-// What the menu asks of the rewarded-video page.
+// What the menu and the reward screens ask of the ad gateway and its rewarded-video page. While no
+// gateway fills it, no video is ever ready.
 class AdHooks {
 public:
     static constexpr const char* Name = "AdHooks";
     virtual ~AdHooks() = default;
 
+    // The outcome of a rewarded video; only FINISHED_OK earns a reward.
+    enum class Result { NONE, FINISHED_OK, SKIPPED, FAILED };
+
     // An advert is on screen.
     virtual bool IsShowingAd() = 0;
+    // Ads are supported here and a rewarded video is loaded.
+    virtual bool IsVideoReady() = 0;
+    // Starts a rewarded video; poll IsDone once per frame, then read GetResult.
+    virtual void ShowVideo() = 0;
+    virtual bool IsDone() = 0;
+    virtual Result GetResult() = 0;
 };
 
 } // namespace game

@@ -2,12 +2,14 @@
 
 #include "progression/Achievement.h"
 #include "progression/Page_GameState.h"
+#include "progression/Page_Gift.h"
 #include "progression/Page_Statistics.h"
 #include "progression/Page_Tutorial.h"
 
 #include "world/AchievementHooks.h"
 
 #include "core/GameState_Reset.h"
+#include "core/GiftHooks.h"
 #include "core/Hook.h"
 #include "core/ProgressionHooks.h"
 #include "core/ProgressionPageHooks.h"
@@ -105,7 +107,17 @@ public:
     void CheckAchievements() override { Page_GameState::CheckAchievements(); }
 };
 
+class Gifts final : public GiftHooks {
+public:
+    void ShowGift(std::string_view productName, bool fromShop, bool skipPresent, int factor, bool canDouble,
+        bool levelUp) override
+    {
+        Page_Gift::ShowGift(productName, fromShop, skipPresent, factor, canDouble, levelUp);
+    }
+};
+
 StatusBar statusBar;
+Gifts giftScreen;
 Progression progression;
 ProgressionPages progressionPages;
 Achievements achievements;
@@ -117,10 +129,12 @@ void RegisterProgressionComponents()
     engine::ComponentRegistry::Register<Page_GameState>("Page_GameState");
     engine::ComponentRegistry::Register<Page_Tutorial>("Page_Tutorial");
     engine::ComponentRegistry::Register<Page_Statistics>("Page_Statistics");
+    engine::ComponentRegistry::Register<Page_Gift>("Page_Gift");
     Hook<StatusBarHooks>::Set(&statusBar);
     Hook<ProgressionHooks>::Set(&progression);
     Hook<ProgressionPageHooks>::Set(&progressionPages);
     Hook<AchievementHooks>::Set(&achievements);
+    Hook<GiftHooks>::Set(&giftScreen);
     GameState_Reset::SetStepResetter(GameState_Reset::Step::Achievements, &Achievement::Reset);
 }
 
