@@ -1,5 +1,6 @@
 #include "progression/Page_Tutorial.h"
 
+#include "progression/Achievement.h"
 #include "progression/Page_GameState.h"
 
 #include "missions/ActionController.h"
@@ -188,6 +189,8 @@ engine::Sequence Page_Tutorial::Sequence_Tutorial1()
         LeaveBroken(!guide ? "the guide 'Cowboy'" : !first ? "the mission 'Tutorial 1'" : "a current city");
         co_return;
     }
+    if (Achievement* visit = Achievement::FindAchievementByCategory(Achievement::Category::VISIT_NORTHAMERICA))
+        visit->state = Achievement::State::CLAIMED;
 
     if (Page_GameState* bar = Page_GameState::instance)
         bar->SetPhase(1);
