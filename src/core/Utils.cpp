@@ -21,6 +21,7 @@
 
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
+#include <unicode/unistr.h>
 
 namespace game {
 
@@ -258,6 +259,13 @@ std::string_view Utils::Trim(std::string_view text)
 bool Utils::EqualsIgnoreCase(std::string_view a, std::string_view b)
 {
     return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+std::string Utils::ToUpper(std::string_view text)
+{
+    std::string upper;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size()))).toUpper(icu::Locale::getRoot()).toUTF8String(upper);
+    return upper;
 }
 
 std::string Utils::SplitThousands(int count)

@@ -61,6 +61,8 @@ public:
     static std::vector<std::string> Split(std::string_view text, char separator);
     // Equal but for the case of ASCII letters, as names in sheets are matched.
     static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+    // Capitals of UTF-8 text by the full case mapping, so "ä" becomes "Ä" and "ß" "SS".
+    static std::string ToUpper(std::string_view text);
     // Leaves the label alone when it already reads as value (a text that is no number reads as 0).
     static void SetLabelInt(engine::Label& label, int value);
 

@@ -42,6 +42,7 @@
 #include "core/ProgressionPageHooks.h"
 #include "core/SoundHooks.h"
 #include "core/StatusBarHooks.h"
+#include "core/Utils.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/base/Log.h"
@@ -51,7 +52,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -234,13 +234,6 @@ std::string PieceTitle(const ItemType& type)
             break;
         }
     return std::string(engine::Localization::Get(name));
-}
-
-std::string Capitals(std::string text)
-{
-    for (char& ch : text)
-        ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
 }
 
 void ClearUndeliveredTaskObjects(Mission& m)
@@ -505,7 +498,7 @@ engine::Sequence CutScene_CompleteMission::Sequence_CompleteMission()
 
     // 21: the chain's banner.
     if (!IsTutorialRunning() && !m->rewardItem && !m->souvenir && !next && m->superMission) {
-        Banner(Capitals(std::string(engine::Localization::Get(m->superMission->title))),
+        Banner(Utils::ToUpper(engine::Localization::Get(m->superMission->title)),
             engine::Localization::Get("mission_complete"));
         co_await engine::wait::Seconds {1};
     }

@@ -230,7 +230,7 @@ TEST_F(MissionContent, TaxiFaresAndTextsFitEveryTouristAndCity)
 
 // The sheets' own rules: round coins, no tourist with a sheet mission (its first mission becomes its taxi
 // quest), and chain titles whose key prefixes differ, or two chains would share their dialogue keys.
-TEST_F(MissionContent, EveryChainKeepsItsOwnKeysAndPaysRoundCoins)
+TEST_F(MissionContent, EveryChainKeepsItsOwnKeysHasItsTitleTranslatedAndPaysRoundCoins)
 {
     std::set<std::string> prefixes;
     for (const auto& chain : game::SuperMission::superMissions) {
@@ -239,6 +239,8 @@ TEST_F(MissionContent, EveryChainKeepsItsOwnKeysAndPaysRoundCoins)
             if (c != ' ')
                 prefix += char(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_TRUE(prefixes.insert(prefix.substr(0, 10)).second) << chain->title;
+        // The chain's banner shows its title translated.
+        EXPECT_TRUE(engine::Localization::HasKey(chain->title)) << chain->title;
     }
     for (const auto& mission : MissionController::missions) {
         EXPECT_EQ(mission->moneyReward % 5, 0) << mission->title;

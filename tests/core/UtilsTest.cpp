@@ -96,6 +96,21 @@ TEST_F(UtilsTest, SecondsAsTimeText)
         EXPECT_EQ(Utils::SecondsToTimeString(secs, twoDigits), text) << secs;
 }
 
+// Byte-wise capitals leave "ä" small and can split a letter's bytes.
+TEST_F(UtilsTest, CapitalsOfNonAsciiLetters)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Bay Fog Light", "BAY FOG LIGHT"},
+        {"Nebellicht über der Bucht", "NEBELLICHT ÜBER DER BUCHT"},
+        {"Glöckner von Köln, Ärger", "GLÖCKNER VON KÖLN, ÄRGER"},
+        {"Straße", "STRASSE"},
+        {"Île de Ré", "ÎLE DE RÉ"},
+        {"", ""},
+    };
+    for (const auto& [text, upper] : cases)
+        EXPECT_EQ(Utils::ToUpper(text), upper) << text;
+}
+
 TEST_F(UtilsTest, TimeUntilADateDropsWholeDaysAndSign)
 {
     const engine::DateTime now = engine::WallClock::Now();

@@ -285,6 +285,19 @@ TEST_F(CompletionScene, TheLastMissionOfAChainClosesItWithItsBanner)
     EXPECT_NE(std::ranges::find(events, "quest_complete quest=River Towns play_time=0"), events.end());
 }
 
+// The banner capitalises the translated title, letters beyond ASCII included.
+TEST_F(CompletionScene, TheChainsBannerShowsItsTranslatedTitleInCapitals)
+{
+    engine::Localization::Load({{"key", "en", "de"}, {"River Towns", "River Towns", "Städte an der Straße"},
+        {"mission_complete", "Mission complete", "Auftrag erfüllt"}});
+    ASSERT_TRUE(engine::Localization::SetCurrentLanguage("de"));
+    Mission& last = Offer("Bridge Opening", here);
+    StoryChain("River Towns", {&last});
+    Play(Giver(last));
+
+    EXPECT_EQ(scenes.banners, Strings {"STÄDTE AN DER STRASSE / Auftrag erfüllt"});
+}
+
 TEST_F(CompletionScene, AReceivedItemIsBannedUnderItsSouvenirsNameAndOneWithoutAModelStillPays)
 {
     struct Case {

@@ -44,6 +44,7 @@ struct PastTutorial {
     static constexpr int coins = 2000;
     static constexpr int tokens = 10;
     static constexpr int gems = 20;
+    static constexpr std::string_view guideMission = "Tutorial 1";
 };
 
 // The shipped game started headless to its title page, then a save past the tutorial written by the
@@ -88,10 +89,12 @@ protected:
         game::GameState::Init();
     }
 
-    // A new game made into one past the tutorial and saved to slot 0 ("GameProfile1.txt").
+    // A new game made into one past the tutorial and saved to slot 0 ("GameProfile1.txt"): the guide's
+    // chain done as its last completion leaves it, so its first mission never stands on the globe again.
     static void WritePastTutorialSave()
     {
         game::GameState_Reset::ResetGameState(0);
+        CompleteChainOf(PastTutorial::guideMission);
         game::GameState::stage = PastTutorial::stage;
         game::GameState::AcquireTag(PastTutorial::tag);
         game::GameState::SetAvatar(game::NPCController::FindNPCInfoByName(PastTutorial::avatar));
@@ -101,6 +104,17 @@ protected:
         game::GameState::SetGems(PastTutorial::gems);
         game::GameState::tokenRegenTime = engine::WallClock::Now();
         game::GameState::SaveGameState();
+    }
+
+    static void CompleteChainOf(std::string_view title)
+    {
+        game::Mission* first = game::MissionController::FindMissionByTitle(title);
+        ASSERT_TRUE(first && first->superMission) << title;
+        for (game::Mission* mission : first->superMission->missions) {
+            mission->completed = true;
+            mission->available = false;
+            mission->in_progress = false;
+        }
     }
 
     // Slot 0 loaded as the title page's "continue" loads it; false when the game refused it.

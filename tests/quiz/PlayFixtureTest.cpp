@@ -26,3 +26,16 @@ TEST_F(PlayFixtureTest, TheSavePastTheTutorialLoadsIntoTheSameState)
     EXPECT_LT(GameState::GetNumStarsThisLevel(required), required);
     EXPECT_NE(GameState::currentCity, nullptr);
 }
+
+// A save past the tutorial has the guide's chain behind it: the top-up must not bring its first
+// mission back onto the globe.
+TEST_F(PlayFixtureTest, TheGuidesChainStaysDone)
+{
+    ASSERT_TRUE(loaded);
+    Mission* first = MissionController::FindMissionByTitle(play::PastTutorial::guideMission);
+    ASSERT_TRUE(first && first->superMission);
+    EXPECT_TRUE(first->superMission->IsCompleted());
+    SuperMission::SpawnNewMissionsMaybe(true);
+    EXPECT_FALSE(first->available);
+    EXPECT_FALSE(first->superMission->IsAvailableOrActive());
+}
