@@ -1,9 +1,12 @@
 #include "progression/ProgressionComponents.h"
 
 #include "progression/Page_GameState.h"
+#include "progression/Page_LanguageDisclaimer.h"
+#include "progression/Page_Profile.h"
 #include "progression/Page_Tutorial.h"
 
 #include "core/Hook.h"
+#include "core/ProfileHooks.h"
 #include "core/ProgressionHooks.h"
 #include "core/ProgressionPageHooks.h"
 #include "core/StatusBarHooks.h"
@@ -68,12 +71,16 @@ public:
     }
 };
 
-// The profile page, which puts the avatars' skin colours back on quit, comes later.
 class Progression final : public ProgressionHooks {
 public:
     bool IsTutorialInProgress() override { return Page_Tutorial::IsTutorialInProgress(); }
     bool IsTutorialInProgress1() override { return Page_Tutorial::IsTutorialInProgress1(); }
-    void ExitProfile() override {}
+    void ExitProfile() override { Page_Profile::Exit(); }
+};
+
+class Profile final : public ProfileHooks {
+public:
+    engine::Rgba FindOriginalSkinColor(std::string_view name) override { return Page_Profile::FindOriginalSkinColor(name); }
 };
 
 // The tutorial page and the region-unlock page come later.
@@ -96,6 +103,7 @@ public:
 StatusBar statusBar;
 Progression progression;
 ProgressionPages progressionPages;
+Profile profile;
 
 } // namespace
 
@@ -103,9 +111,12 @@ void RegisterProgressionComponents()
 {
     engine::ComponentRegistry::Register<Page_GameState>("Page_GameState");
     engine::ComponentRegistry::Register<Page_Tutorial>("Page_Tutorial");
+    engine::ComponentRegistry::Register<Page_Profile>("Page_Profile");
+    engine::ComponentRegistry::Register<Page_LanguageDisclaimer>("Page_LanguageDisclaimer");
     Hook<StatusBarHooks>::Set(&statusBar);
     Hook<ProgressionHooks>::Set(&progression);
     Hook<ProgressionPageHooks>::Set(&progressionPages);
+    Hook<ProfileHooks>::Set(&profile);
 }
 
 } // namespace game
