@@ -26,7 +26,7 @@ AVATARS = ["Explorer", "Adventurer"]
 BASE_SKIN = [1, 1, 1, 1]
 LAYER = "3DUI"
 STAGE_POSITION = [0, 5000, 0]
-AVATAR_X = 0.15
+AVATAR_X = 0.2
 INK = [0.1, 0.17, 0.33, 1]
 # Light to dark skin tones, as 0..255 RGB.
 PALETTE = ["ffe0c4", "f6cba6", "eebb94", "e0a77e", "d19a6e", "c08660",
@@ -62,7 +62,7 @@ def button(name, position, width, height, colour, message, children=()):
 def swatch(index, colour):
     """The swatch keeps its colour, which the page reads; the ring behind it shows the button's state."""
     column, row = index % 6, index // 6
-    return {"name": f"COLOR_{index + 1:02d}", "position": [-375 + 150 * column, -80 - 130 * row, 0],
+    return {"name": f"COLOR_{index + 1:02d}", "position": [-375 + 150 * column, -110 - 130 * row, 0],
             "components": [
                 {"type": "Sprite", "atlas": "ui/FrontPages", "sprite": "CIRCLE", "width": 104, "height": 104,
                  "color": hex_colour(colour), "depth": 4, "blocksInput": True},
@@ -75,8 +75,8 @@ def swatch(index, colour):
 
 def slot(index):
     """A clear tap area over one avatar of the stage."""
-    return {"name": f"BTN_SLOT{index + 1}", "position": [(-1 if index == 0 else 1) * 250, 250, 0], "components": [
-        {"type": "Sprite", "atlas": "ui/FrontPages", "sprite": "FRAME", "width": 300, "height": 360,
+    return {"name": f"BTN_SLOT{index + 1}", "position": [(-1 if index == 0 else 1) * 345, 255, 0], "components": [
+        {"type": "Sprite", "atlas": "ui/FrontPages", "sprite": "FRAME", "width": 300, "height": 390,
          "color": [1, 1, 1, 0.01], "depth": 1, "spriteType": "Sliced", "blocksInput": True},
         {"type": "Button", "onClick": [{"target": PAGE, "message": f"OnSlot{index + 1}"}]}]}
 
@@ -88,7 +88,7 @@ def panel():
         "children": [
             label("TITLE", [0, 520, 0], 66, 1000, 100),
             slot(0), slot(1),
-            label("SKIN", [0, 40, 0], 44, 800, 70),
+            label("SKIN", [0, 0, 0], 44, 800, 70),
             {"name": "PALETTE", "children": [swatch(i, c) for i, c in enumerate(PALETTE)]},
             button("BTN_RANDOM", [-280, -480, 0], 440, 100, [0.3, 0.45, 0.8, 1], "OnRandomize",
                    [label("LABEL", [0, 0, 0], 40, 410, 80, [1, 1, 1, 1])]),
@@ -111,7 +111,7 @@ def stage():
                 "position": [(-1 if i == 0 else 1) * AVATAR_X, 0, 0], "rotation": [0, 180 + (15 if i == 0 else -15), 0],
                 "components": [{"type": "CharacterController"}]}
                for i, name in enumerate(AVATARS)]
-    camera = {"name": "CAM", "layer": LAYER, "position": [0, 0.03, -0.95], "components": [
+    camera = {"name": "CAM", "layer": LAYER, "position": [0, -0.037, -1.65], "components": [
         {"type": "Camera", "fieldOfView": 30, "near": 0.05, "far": 10, "depth": 60, "clearFlags": "Depth",
          "cullingMask": [LAYER]}]}
     return {"name": "STAGE", "layer": LAYER, "position": STAGE_POSITION, "children": avatars + [camera]}
