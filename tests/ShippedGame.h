@@ -16,6 +16,8 @@
 #include "quiz/QuizComponents.h"
 
 #include "progression/Page_GameState.h"
+#include "progression/Page_LanguageDisclaimer.h"
+#include "progression/Page_Profile.h"
 #include "progression/Page_Tutorial.h"
 #include "progression/ProgressionComponents.h"
 
@@ -195,6 +197,8 @@ inline void ResetGameStatics()
     game::Page_Rounds::Reset();
     game::Page_GameState::Reset();
     game::Page_Tutorial::Reset();
+    game::Page_Profile::Reset();
+    game::Page_LanguageDisclaimer::Reset();
     game::GameSettings::Reset();
     game::CameraController::Reset();
     game::ThemeController::Reset();

@@ -3,6 +3,8 @@
 #include "progression/Achievement.h"
 #include "progression/Page_GameState.h"
 #include "progression/Page_Gift.h"
+#include "progression/Page_LanguageDisclaimer.h"
+#include "progression/Page_Profile.h"
 #include "progression/Page_Statistics.h"
 #include "progression/Page_Tutorial.h"
 
@@ -11,6 +13,7 @@
 #include "core/GameState_Reset.h"
 #include "core/GiftHooks.h"
 #include "core/Hook.h"
+#include "core/ProfileHooks.h"
 #include "core/ProgressionHooks.h"
 #include "core/ProgressionPageHooks.h"
 #include "core/StatusBarHooks.h"
@@ -75,12 +78,16 @@ public:
     }
 };
 
-// The profile page, which puts the avatars' skin colours back on quit, comes later.
 class Progression final : public ProgressionHooks {
 public:
     bool IsTutorialInProgress() override { return Page_Tutorial::IsTutorialInProgress(); }
     bool IsTutorialInProgress1() override { return Page_Tutorial::IsTutorialInProgress1(); }
-    void ExitProfile() override {}
+    void ExitProfile() override { Page_Profile::Exit(); }
+};
+
+class Profile final : public ProfileHooks {
+public:
+    engine::Rgba FindOriginalSkinColor(std::string_view name) override { return Page_Profile::FindOriginalSkinColor(name); }
 };
 
 // The region-unlock page comes later.
@@ -121,6 +128,7 @@ Gifts giftScreen;
 Progression progression;
 ProgressionPages progressionPages;
 Achievements achievements;
+Profile profile;
 
 } // namespace
 
@@ -130,11 +138,14 @@ void RegisterProgressionComponents()
     engine::ComponentRegistry::Register<Page_Tutorial>("Page_Tutorial");
     engine::ComponentRegistry::Register<Page_Statistics>("Page_Statistics");
     engine::ComponentRegistry::Register<Page_Gift>("Page_Gift");
+    engine::ComponentRegistry::Register<Page_Profile>("Page_Profile");
+    engine::ComponentRegistry::Register<Page_LanguageDisclaimer>("Page_LanguageDisclaimer");
     Hook<StatusBarHooks>::Set(&statusBar);
     Hook<ProgressionHooks>::Set(&progression);
     Hook<ProgressionPageHooks>::Set(&progressionPages);
     Hook<AchievementHooks>::Set(&achievements);
     Hook<GiftHooks>::Set(&giftScreen);
+    Hook<ProfileHooks>::Set(&profile);
     GameState_Reset::SetStepResetter(GameState_Reset::Step::Achievements, &Achievement::Reset);
 }
 

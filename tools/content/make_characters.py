@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the cast: the avatar, the fallback figure, the guide, the tourists and the mission characters,
+"""Writes the cast: the two avatars, the fallback figure, the guide, the tourists and the mission characters,
 low-poly skinned box figures sharing one rig and one animator.
 
 content/data/characters.csv                  the catalogue: one row per figure below (the fallback excepted)
@@ -60,6 +60,8 @@ RETURNS = {"wave": "idle_alone", "stop_win": "idle", "cheer": "idle", "unlockpar
 SHOES = (0.15, 0.1, 0.08, 1)
 EYES = (0.05, 0.05, 0.1, 1)
 AVATAR = "Explorer"
+# The profile page's other choice; a row of its own so the page can look it up like the first.
+AVATAR2 = "Adventurer"
 FALLBACK = "DEFAULT"
 HEAD_TOP = 1.08
 EYE_HALF = (0.0175, 0.02, 0.006)
@@ -162,6 +164,8 @@ CAST = [
      Look("6b3d26", "33261a", "262019", "chef", "e6ddcc", ("apron",))),
     ("Tailor", "Schneiderin", "mission", "", 0.9, "sews suits and dresses",
      Look("b38cb3", "33334d", "d9c799", "none", "404040", ("skirt", "glasses"))),
+    (AVATAR2, "Abenteurer", "avatar", "", 1, "the player's other avatar",
+     Look("3d7a4d", "8c6b40", "2b1f14", "cap", "c7a35c", ("backpack",))),
 ]
 FALLBACK_LOOK = Look("4d9959", "594d40", "261f1a")
 
