@@ -37,6 +37,7 @@
 #include "core/ConversationHooks.h"
 #include "core/CoreHooks.h"
 #include "core/DependencyHooks.h"
+#include "core/GameState_Reset.h"
 #include "core/Hook.h"
 #include "core/LanguageFlag.h"
 #include "core/Menu.h"
@@ -302,6 +303,7 @@ void RegisterMissionComponents()
     Hook<WalkerHooks>::Set(&walkers);
     Hook<DependencyHooks>::Set(&graph);
     Hook<MissionStateHooks>::Set(&missionStates);
+    GameState_Reset::SetStepResetter(GameState_Reset::Step::Missions, &MissionController::ResetForNewGame);
     Hook<MissionHooks>::Set(&runner);
     Hook<StoryChainHooks>::Set(&storyChains);
     Hook<MissionSheetHooks>::Set(&sheets);

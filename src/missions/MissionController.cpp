@@ -593,6 +593,15 @@ void MissionController::StartMission(Mission& mission)
         mission.OnAccept();
 }
 
+void MissionController::ResetForNewGame()
+{
+    for (const auto& mission : missions)
+        mission->ResetState();
+    GameState::activeMissions.Clear();
+    for (const auto& chain : SuperMission::superMissions)
+        chain->RemoveReservations();
+}
+
 void MissionController::ContinueMission(Mission& mission) { StartInBackground(mission); }
 
 void MissionController::CompleteMissionNow(Mission& mission)

@@ -74,6 +74,8 @@ public:
 
     // Tops up the missions on the globe; without auto_generate_to_fill no taxi quest is made.
     static void SpawnNewMissionMaybe(bool auto_generate_to_fill);
+    // A new game's missions: every one back to its sheet state, none active, no chain holding anything.
+    static void ResetForNewGame();
     // The configured first mission, spawned unless it is on the globe (or done, unless shown again);
     // null when nothing was spawned.
     static Mission* SpawnDefaultMissionIfNotAlready();

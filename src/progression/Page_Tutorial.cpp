@@ -318,6 +318,9 @@ void Page_Tutorial::OnSkip()
     GameState::showCitySpots = true;
     GameState::showObjectives = true;
     GameState::canBubblesBeDismissed = true;
+    // The opening hid the question boxes until the guide's scripts show them again; skipped, they
+    // would stay hidden for the rest of the run.
+    QuestionController::showQuestions = true;
     GameState::stage = GameState::Stage::EARLY_STAGE_1;
     CompleteFirstMission();
     MissionController::SpawnNewMissionMaybe(true);

@@ -194,6 +194,7 @@ TEST_F(Tutorial, TheSkipCompletesTheFirstMissionAndSavesAGameThatLoads)
     // The missions' top-up after the skip may raise the stage further.
     EXPECT_GE(GameState::stage, GameState::Stage::EARLY_STAGE_1);
     EXPECT_TRUE(GameState::canBubblesBeDismissed);
+    EXPECT_TRUE(QuestionController::showQuestions) << "the question boxes come back";
     EXPECT_FALSE(Page_Tutorial::IsTutorialInProgress());
     EXPECT_TRUE(first->completed);
     EXPECT_TRUE(HoldsTag("USA1"));

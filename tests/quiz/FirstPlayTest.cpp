@@ -1,14 +1,21 @@
 #include "quiz/GuidedPlay.h"
 
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
 #include "core/GameState.h"
 #include "core/GameState_Reset.h"
 #include "core/Menu.h"
+#include "core/Page_FrontPage.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
+#include "progression/Page_Gift.h"
+#include "progression/Page_Profile.h"
 #include "progression/Page_Tutorial.h"
+#include "quiz/Page_Round.h"
 #include "world/City.h"
 #include "world/CityController.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,36 +24,95 @@ using namespace game;
 
 namespace {
 
-// A new player's first minutes: the tutorial page's opening, the guide's chain through both parts of
-// the tutorial, then the board on the player's own.
+bool Near(engine::Rgba a, engine::Rgba b, float within = 0.01f)
+{
+    return std::abs(a.r - b.r) < within && std::abs(a.g - b.g) < within && std::abs(a.b - b.b) < within;
+}
+
+// A new installation's first play: the title page, the profile, the tutorial page's opening, the guide's
+// chain through both parts of the tutorial, then the board on the player's own up to the first level's
+// gift.
 class FirstPlay : public play::GuidedPlay {
 protected:
-    FirstPlay()
-    {
-        std::filesystem::remove(SavePath());
-        GameState_Reset::ResetGameState(0);
-        first = MissionController::FindMissionByTitle(Page_Tutorial::FirstMissionTitle);
-    }
+    FirstPlay() : GuidedPlay(FreshInstall {}) {}
 
     static City& CityNamed(const char* name) { return *CityController::FindCityByName(name); }
+    static Mission& Titled(const char* title) { return *MissionController::FindMissionByTitle(title); }
 
-    Mission* first = nullptr;
+    void TapButton(const engine::Component& page, std::string_view path)
+    {
+        const engine::Node* node = page.GetNode().Find(path);
+        ASSERT_NE(node, nullptr) << path;
+        ASSERT_TRUE(node->Object().ActiveInHierarchy()) << path << " is not shown; " << Where();
+        TapUi(*node);
+    }
+
+    // "Start" on the title page once it takes taps.
+    void Start()
+    {
+        Page_FrontPage& title = *Page_FrontPage::instance;
+        ASSERT_TRUE(RunUntil([&] { return title.acceptInput; }, 900)) << Where();
+        TapButton(title, "ANIM/BTN_START");
+    }
+
+    // A slot, a colour and OK on the profile page; the colour chosen comes back.
+    engine::Rgba ChooseTheAvatar()
+    {
+        const auto open = [] { return Page_Profile::instance && Page_Profile::instance->GetState() == Page_Profile::State::OPEN; };
+        EXPECT_TRUE(RunUntil(open, 300)) << "the profile page never opened; " << Where();
+        Page_Profile& profile = *Page_Profile::instance;
+        TapButton(profile, "ANIM/FRAME/BTN_SLOT1");
+        TapButton(profile, "ANIM/FRAME/PALETTE/COLOR_06");
+        const engine::Rgba chosen = profile.currentColor;
+        TapButton(profile, "ANIM/FRAME/BTN_OK");
+        return chosen;
+    }
+
+    // One round of five answers at the current city, its panel closed with OK.
+    void AnswerARound()
+    {
+        for (int answer = 0; answer < 5; ++answer) {
+            SCOPED_TRACE("answer " + std::to_string(answer + 1));
+            ASSERT_TRUE(RunUntil(OnBoard, 1800)) << Where();
+            AnswerTheBox();
+            if (HasFatalFailure())
+                return;
+        }
+        ASSERT_TRUE(RunUntil([] { return Page_Round::instance && Page_Round::instance->state == Page_Round::State::OPEN; }, 1200))
+            << "no round panel; " << Where();
+        PlayFor(30);
+        TapButton(*Page_Round::instance, "PIVOT/BTN_OK");
+    }
 };
 
 } // namespace
 
-TEST_F(FirstPlay, TheTutorialFromTheOpeningToThePlayersOwnBoard)
+TEST_F(FirstPlay, FromTheFirstLaunchThroughTheTutorialToTheFirstLevelsGift)
 {
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(first->nextMission, nullptr);
-    Mission& errand = *first->nextMission;
+    Mission& first = Titled("Tutorial 1");
+    ASSERT_NE(first.nextMission, nullptr);
+    Mission& errand = *first.nextMission;
+
+    // The title page, the privacy notice taken by the start, the profile, and the notice passed by.
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+    Start();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(RunUntil([] { return Menu::IsState(Menu::State::Profile); }, 60)) << "a new game chooses its avatar; " << Where();
+    const engine::Rgba colour = ChooseTheAvatar();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(RunUntil([] { return Menu::IsState(Menu::State::SpinningTheGlobe); }, 300)) << "the notice passes; " << Where();
+    ASSERT_NE(GameState::avatar, nullptr);
+    const std::string avatar = GameState::avatar->name;
+    EXPECT_TRUE(Near(GameState::skinColor, colour));
 
     // The opening hands over to the guide's offer.
-    Menu::SetState(Menu::State::SpinningTheGlobe);
     ASSERT_TRUE(RunUntil([] { return Menu::IsState(Menu::State::QuestApproach); }, 1800)) << Where();
+    EXPECT_TRUE(Page_Tutorial::IsTutorialInProgress1());
 
     // The first part: the ride to Salt Lake City with a question on the way.
-    AcceptOffer(*first);
+    AcceptOffer(first);
     if (HasFatalFailure())
         return;
     AnswerTheBox();
@@ -54,12 +120,12 @@ TEST_F(FirstPlay, TheTutorialFromTheOpeningToThePlayersOwnBoard)
         return;
     TalkUntil(OnBoard);
     ASSERT_TRUE(RunUntil(OnBoard, 1800)) << Where();
-    EXPECT_TRUE(saves.empty()) << "nothing is saved before the first part ends";
+    EXPECT_FALSE(std::filesystem::exists(SavePath())) << "nothing is saved before the first part ends";
     TravelTo(CityNamed("Salt Lake City"));
     if (HasFatalFailure())
         return;
-    TalkUntil([&] { return first->completed; });
-    ASSERT_TRUE(first->completed) << Where();
+    TalkUntil([&] { return first.completed; });
+    ASSERT_TRUE(first.completed) << Where();
     EXPECT_TRUE(HoldsTag("USA1"));
     ASSERT_TRUE(RunUntil([] { return GameState::stage == GameState::Stage::TUTORIAL_STAGE2; }, 1800)) << Where();
 
@@ -85,13 +151,52 @@ TEST_F(FirstPlay, TheTutorialFromTheOpeningToThePlayersOwnBoard)
     EXPECT_FALSE(Page_Tutorial::IsTutorialInProgress()) << Where();
     EXPECT_GE(GameState::stage, GameState::Stage::EARLY_STAGE_1);
     EXPECT_TRUE(GameState::canBubblesBeDismissed);
+
+    // On the player's own: a round of answers completes the first level, whose gift is unwrapped and
+    // claimed; the level rises and the coins and tokens are booked on arrival.
+    ASSERT_EQ(GameState::level, 1);
+    for (int round = 0; round < 3 && !GameState::IsLevelComplete(); ++round) {
+        AnswerARound();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(RunUntil([] { return OnBoard() || Menu::IsState(Menu::State::LevelUp); }, 1800)) << Where();
+    }
+    ASSERT_TRUE(RunUntil([] { return Page_Gift::instance && Page_Gift::instance->mode == Page_Gift::Mode::SHOWING_PRESENT; }, 1800))
+        << "no present; " << Where();
+    const int coins = GameState::GetMoney();
+    const int tokens = GameState::GetNumTokens();
+    PlayFor(60);
+    TapButton(*Page_Gift::instance, "PIVOT/ANIM/BTN_UNWRAP");
+    ASSERT_TRUE(RunUntil([] { return Page_Gift::instance->mode == Page_Gift::Mode::SHOWING_PRODUCT; }, 600)) << Where();
+    PlayFor(30);
+    TapUi(Page_Gift::instance->btnClaim->GetNode());
+    ASSERT_TRUE(RunUntil([] { return Page_Gift::instance->mode == Page_Gift::Mode::CLOSED; }, 1200)) << Where();
     ASSERT_TRUE(RunUntil(OnBoard, 1800)) << Where();
+    EXPECT_EQ(GameState::level, 2);
+    EXPECT_TRUE(RunUntil([&] { return GameState::GetMoney() > coins && GameState::GetNumTokens() > tokens; }, 600))
+        << "coins " << GameState::GetMoney() << " from " << coins << ", tokens " << GameState::GetNumTokens() << " from " << tokens;
+    PlayFor(60);
 
     // Every save the play wrote loads.
     ASSERT_FALSE(saves.empty());
+    const std::string last = saves.back().text;
     for (const Save& save : saves) {
         SCOPED_TRACE("the save written at " + save.where);
         std::ofstream(SavePath()) << save.text;
         EXPECT_TRUE(GameState::LoadGameState(0));
     }
+
+    // Quit and launch again: "start" continues with the avatar, its colour and the guide's tag.
+    std::ofstream(SavePath()) << last;
+    Restart();
+    Start();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(RunUntil(OnBoard, 1800)) << "the saved game continues on the board; " << Where();
+    ASSERT_NE(GameState::avatar, nullptr);
+    EXPECT_EQ(GameState::avatar->name, avatar);
+    // The save keeps the colour to one decimal.
+    EXPECT_TRUE(Near(GameState::skinColor, colour, 0.051f));
+    EXPECT_TRUE(HoldsTag("USA1"));
+    EXPECT_EQ(GameState::level, 2);
 }

@@ -47,6 +47,9 @@ namespace play {
 // conversation's buttons are tapped once they show; tickets are bought on the board and walked.
 class GuidedPlay : public PlayFixture {
 protected:
+    GuidedPlay() = default;
+    explicit GuidedPlay(FreshInstall fresh) : PlayFixture(fresh) {}
+
     using Act = game::Act;
     using ActionController = game::ActionController;
     using City = game::City;

@@ -59,6 +59,13 @@ protected:
         WritePastTutorialSave();
         loaded = LoadSave();
     }
+    // The game as a new installation first starts it: an empty data folder, the title page up.
+    struct FreshInstall {};
+    explicit PlayFixture(FreshInstall)
+    {
+        ResetPlayStatics();
+        Start();
+    }
     ~PlayFixture() override
     {
         runtime.reset();

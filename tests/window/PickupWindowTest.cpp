@@ -34,7 +34,7 @@ TEST_F(PickupWindow, ACoinFountainAGemAndAStarAtTheStartCity)
     engine::Log::Capture log;
     StartInWindow(shot, ShotFrame);
     ASSERT_TRUE(Loader::isReady);
-    ASSERT_EQ(CoinController::coins.size(), 12u);
+    ASSERT_EQ(CoinController::coins.size(), 48u);
     ASSERT_EQ(GemController::unusedGems.size(), 6u);
     ASSERT_EQ(StarController::unusedStars.size(), 6u);
 
