@@ -27,8 +27,13 @@ INK = [0.12, 0.15, 0.25, 1]
 DIM = [0.02, 0.05, 0.12, 0.55]
 GREEN = [0.25, 0.62, 0.3, 1]
 VIOLET = [0.55, 0.3, 0.8, 1]
-TABLE_Y = -260
-PRESENT_Y = TABLE_Y - 20
+# The table stands low, its top just under the icons' burst: drawn after the interface, it would hide
+# any icon in front of it.
+TABLE_Y = -430
+TABLE_Z = 300
+TABLE_SCALE = 330
+PRESENT_Y = TABLE_Y
+GIFT_TABLE_Y = -30
 DROP_Y = 900
 SNAP = 0.05
 
@@ -94,7 +99,8 @@ def scale_track(path, *pairs):
     return track(path, "scale", *[key(t, [s, s, s], e) for t, s, e in pairs])
 
 
-PRESENT_AT = [0, PRESENT_Y, 0]
+# On the table's top, at its centre.
+PRESENT_AT = [0, PRESENT_Y, TABLE_Z]
 PRESENT_SCALE = 190
 
 
@@ -107,7 +113,7 @@ def panel_in(seconds):
     return [track("PANEL", "active", key(0, True)),
             scale_track("PANEL", (0, 0, "easeOutBack"), (seconds, 1, None)),
             track("DIM", "active", key(0, True)),
-            track("DIM", "alpha", key(0, 0, "easeOutQuad"), key(seconds, 1))]
+            track("DIM", "alpha", key(0, 0, "easeOutQuad"), key(seconds, DIM[3]))]
 
 
 CLIP_LIST = [
@@ -119,13 +125,13 @@ CLIP_LIST = [
     clip("levelup_present_show", 0.9, [
         track("PRESENT", "active", key(0, True)),
         track("BTN_UNWRAP", "active", key(0, True)),
-        track("PRESENT", "position", key(0, [0, DROP_Y, 0], "easeOutBounce"), key(0.9, PRESENT_AT)),
+        track("PRESENT", "position", key(0, [0, DROP_Y, TABLE_Z], "easeOutBounce"), key(0.9, PRESENT_AT)),
         present_scale((0, 1, 1, None)),
     ]),
     # One hop: a squash, the jump, the landing squash, at rest well within the 1.6 s cycle.
     clip("levelup_present_idle_noloop", 0.75, [
         track("PRESENT", "position", key(0, PRESENT_AT), key(0.1, PRESENT_AT, "easeOutQuad"),
-              key(0.3, [0, PRESENT_Y + 70, 0], "easeInQuad"), key(0.45, PRESENT_AT), key(0.75, PRESENT_AT)),
+              key(0.3, [0, PRESENT_Y + 70, TABLE_Z], "easeInQuad"), key(0.45, PRESENT_AT), key(0.75, PRESENT_AT)),
         present_scale((0, 1, 1, "easeOutQuad"), (0.1, 1.12, 0.85, "easeOutQuad"), (0.3, 0.95, 1.08, "easeInQuad"),
                       (0.45, 1.15, 0.82, "easeOutBack"), (0.75, 1, 1, None)),
     ]),
@@ -139,7 +145,7 @@ CLIP_LIST = [
     clip("levelup_close", 0.45, [
         scale_track("PANEL", (0, 1, "easeInBack"), (0.45, 0, None)),
         track("PANEL", "active", key(0, True), key(0.45, False)),
-        track("DIM", "alpha", key(0, 1, "easeInQuad"), key(0.45, 0)),
+        track("DIM", "alpha", key(0, DIM[3], "easeInQuad"), key(0.45, 0)),
         track("DIM", "active", key(0, True), key(0.45, False)),
         track("PANEL/REWARD", "active", key(0, False)),
         track("PRESENT", "active", key(0, False)),
@@ -189,7 +195,7 @@ def on_click(message):
 def model(name, mesh, position, scale, turn):
     entry = node(name, position, [{"type": "MeshRenderer", "mesh": "meshes/gift/" + mesh,
                                    "material": "materials/gift/Gift"}], layer=LAYER_3D, scale=[scale] * 3)
-    entry["rotation"] = [18, turn, 0]
+    entry["rotation"] = [-18, turn, 0]
     return entry
 
 
@@ -203,9 +209,10 @@ def tick():
 
 
 def panel():
-    claim = node("BTN_CLAIM", [0, -470, 0], [sprite("FRAME", 220, 110, GREEN, 5, "Sliced"), on_click("OnClaim")],
+    # Beside the table, whose foot would hide them below it.
+    claim = node("BTN_CLAIM", [560, -560, 0], [sprite("FRAME", 220, 110, GREEN, 5, "Sliced"), on_click("OnClaim")],
                  [tick()], active=False)
-    double = node("BTN_DOUBLEUP", [300, -470, 0], [sprite("FRAME", 180, 110, VIOLET, 5, "Sliced"),
+    double = node("BTN_DOUBLEUP", [-560, -560, 0], [sprite("FRAME", 180, 110, VIOLET, 5, "Sliced"),
                                                    on_click("OnDoubleUp")],
                   [node("LABEL", components=[label(56, 6, WHITE, "x2", 160, 90)])], active=False)
     unwrap = node("BTN_UNWRAP", [0, PRESENT_Y + 100, 0], [sprite("DISC", 300, 300, [1, 1, 1, 0], 5),
@@ -218,11 +225,11 @@ def panel():
                                      "playAutomatically": False}], children=[
         node("DIM", components=[sprite("FRAME", 4000, 2000, DIM, 0, "Sliced", blocksInput=True)], active=False),
         node("PANEL", components=[], children=[
-            model("TABLE", "Table", [0, TABLE_Y, 300], 430, 0),
+            model("TABLE", "Table", [0, TABLE_Y, TABLE_Z], TABLE_SCALE, 0),
             reward, claim, double,
         ], active=False),
         # Outside the panel, which the closing switches off while the last icons are still in flight.
-        node("GIFT_TABLE", [0, -40, 0]),
+        node("GIFT_TABLE", [0, GIFT_TABLE_Y, 0]),
         model("PRESENT", "Present", PRESENT_AT, PRESENT_SCALE, 35) | {"active": False},
         unwrap,
     ])
