@@ -53,6 +53,58 @@ def key(time, value, ease=None):
     return k
 
 
+# The cut-scenes' and the tutorial's letterbox: two black bars sliding in from the top and bottom edges.
+# The show clip switches the blinds on in its first frame and the hide clip off in its last, so the
+# blinds being on is the letterbox being down.
+LETTERBOX_BAR_HEIGHT = 190
+LETTERBOX_IN_Y = 768 - LETTERBOX_BAR_HEIGHT / 2 + 10
+LETTERBOX_OUT_Y = 768 + LETTERBOX_BAR_HEIGHT / 2 + 20
+LETTERBOX_SLIDE = 0.4
+
+
+def letterbox_clips():
+    def track(path, prop, *keys):
+        return {"path": path, "property": prop, "keys": list(keys)}
+
+    def slide(sign, start, end, ease):
+        return track("BLINDS/TOP" if sign > 0 else "BLINDS/BOTTOM", "position",
+                     key(0, [0, sign * start, 0], ease), key(LETTERBOX_SLIDE, [0, sign * end, 0]))
+
+    def clip(name, tracks):
+        return {"name": name, "length": LETTERBOX_SLIDE, "wrap": "once", "tracks": tracks}
+
+    i, o = LETTERBOX_IN_Y, LETTERBOX_OUT_Y
+    return [
+        clip("letterbox_show", [track("BLINDS", "active", key(0, True)),
+                                slide(1, o, i, "easeOutQuad"), slide(-1, o, i, "easeOutQuad")]),
+        clip("letterbox_hide", [track("BLINDS", "active", key(0, True), key(LETTERBOX_SLIDE, False)),
+                                slide(1, i, o, "easeInQuad"), slide(-1, i, o, "easeInQuad")]),
+    ]
+
+
+def letterbox_blinds(depth=20):
+    def bar(name, y):
+        return {"name": name, "position": [0, y, 0],
+                "components": [{"type": "Sprite", "atlas": "ui/FrontPages", "sprite": "FRAME", "spriteType": "Sliced",
+                                "width": 8000, "height": LETTERBOX_BAR_HEIGHT, "color": [0, 0, 0, 1], "depth": 0}]}
+
+    return {"name": "BLINDS", "active": False, "components": [{"type": "Panel", "depth": depth}],
+            "children": [bar("TOP", LETTERBOX_IN_Y), bar("BOTTOM", -LETTERBOX_IN_Y)]}
+
+
+def put_menu_page(scene, page, after, state):
+    """Puts a page tree under the menu's pages of a scene, in place of its old tree or else after the page
+    named after, and lists it as the page of the menu state."""
+    menu = next(o for o in scene["objects"] if o["name"] == "Menu")
+    pages = next(c for c in menu["children"] if c["name"] == "PAGES")["children"]
+    names = [c["name"] for c in pages]
+    if page["name"] in names:
+        pages[names.index(page["name"])] = page
+    else:
+        pages.insert(names.index(after) + 1, page)
+    next(c for c in menu["components"] if c["type"] == "Menu")["pages"][state] = "PAGES/" + page["name"]
+
+
 def png(width, height, raw):
     """An RGBA PNG from scanlines that already carry their filter byte."""
     def chunk(kind, data):

@@ -14,7 +14,7 @@ import json
 import math
 import pathlib
 
-from content_kit import MeshBuilder, key
+from content_kit import MeshBuilder, key, put_menu_page
 
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 CLIPS = "clips/gift/"
@@ -266,14 +266,7 @@ def page():
 def write_scene():
     path = CONTENT / "scenes" / "Main.json"
     scene = json.loads(path.read_text())
-    menu = next(o for o in scene["objects"] if o["name"] == "Menu")
-    pages = next(c for c in menu["children"] if c["name"] == "PAGES")["children"]
-    names = [c["name"] for c in pages]
-    if PAGE in names:
-        pages[names.index(PAGE)] = page()
-    else:
-        pages.insert(names.index("Page_GameState") + 1, page())
-    menu["components"][0]["pages"][LEVEL_UP_STATE] = "PAGES/" + PAGE
+    put_menu_page(scene, page(), "Page_GameState", LEVEL_UP_STATE)
     path.write_text(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
 
 

@@ -11,7 +11,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from content_kit import key  # noqa: E402
+from content_kit import key, put_menu_page  # noqa: E402
 
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 CLIPS = "clips/logbook/"
@@ -110,14 +110,7 @@ CLIP_LIST = [
 def write_scene():
     path = CONTENT / "scenes" / "Main.json"
     scene = json.loads(path.read_text())
-    menu = next(o for o in scene["objects"] if o["name"] == "Menu")
-    pages = next(c for c in menu["children"] if c["name"] == "PAGES")["children"]
-    names = [c["name"] for c in pages]
-    if PAGE in names:
-        pages[names.index(PAGE)] = page()
-    else:
-        pages.insert(names.index("Page_Pause") + 1, page())
-    next(c for c in menu["components"] if c["type"] == "Menu")["pages"][STATE_STATISTICS] = "PAGES/" + PAGE
+    put_menu_page(scene, page(), "Page_Pause", STATE_STATISTICS)
     path.write_text(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
 
 

@@ -3,53 +3,20 @@
 "Page_Tutorial" under the pages of content/scenes/Main.json (replaced when there, else put after the
 cut-scene page), with the menu's slot for the tutorial state.
 
-The letterbox is two black bars sliding in from the top and bottom edges, as the cut-scenes' are; the
-show clip switches the blinds on in its first frame and the hide clip off in its last. The skip button
-sits in the bottom right corner, above the lower bar.
+The letterbox is the cut-scenes' one. The skip button sits in the bottom right corner, above the lower
+bar.
 """
 import json
 import pathlib
 
-from content_kit import key
+from content_kit import letterbox_blinds, letterbox_clips, put_menu_page
 
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 CLIPS = "clips/tutorial/"
 PAGE = "Page_Tutorial"
 TUTORIAL_STATE = 18
-BLACK = [0, 0, 0, 1]
-BAR_HEIGHT = 190
-BAR_WIDTH = 8000
-IN_Y = 768 - BAR_HEIGHT / 2 + 10
-OUT_Y = 768 + BAR_HEIGHT / 2 + 20
-SLIDE = 0.4
 SKIP_COLOUR = [0.93, 0.55, 0.16, 1]
-
-
-def clip(name, length, tracks):
-    return {"name": name, "length": length, "wrap": "once", "tracks": tracks}
-
-
-def track(path, prop, *keys):
-    return {"path": path, "property": prop, "keys": list(keys)}
-
-
-def slide(sign, start, end, ease):
-    return track("BLINDS/TOP" if sign > 0 else "BLINDS/BOTTOM", "position",
-                 key(0, [0, sign * start, 0], ease), key(SLIDE, [0, sign * end, 0]))
-
-
-CLIP_LIST = [
-    clip("letterbox_show", SLIDE, [track("BLINDS", "active", key(0, True)),
-                                   slide(1, OUT_Y, IN_Y, "easeOutQuad"), slide(-1, OUT_Y, IN_Y, "easeOutQuad")]),
-    clip("letterbox_hide", SLIDE, [track("BLINDS", "active", key(0, True), key(SLIDE, False)),
-                                   slide(1, IN_Y, OUT_Y, "easeInQuad"), slide(-1, IN_Y, OUT_Y, "easeInQuad")]),
-]
-
-
-def bar(name, y):
-    return {"name": name, "position": [0, y, 0],
-            "components": [{"type": "Sprite", "atlas": "ui/FrontPages", "sprite": "FRAME", "spriteType": "Sliced",
-                            "width": BAR_WIDTH, "height": BAR_HEIGHT, "color": BLACK, "depth": 0}]}
+CLIP_LIST = letterbox_clips()
 
 
 def skip_button():
@@ -79,8 +46,7 @@ def page():
             {"type": "Animation", "clips": [CLIPS + c["name"] for c in CLIP_LIST], "playAutomatically": False},
         ],
         "children": [
-            {"name": "BLINDS", "active": False, "components": [{"type": "Panel", "depth": 20}],
-             "children": [bar("TOP", IN_Y), bar("BOTTOM", -IN_Y)]},
+            letterbox_blinds(),
             skip_button(),
         ],
     }
@@ -89,14 +55,7 @@ def page():
 def write_scene():
     path = CONTENT / "scenes" / "Main.json"
     scene = json.loads(path.read_text())
-    menu = next(o for o in scene["objects"] if o["name"] == "Menu")
-    pages = next(c for c in menu["children"] if c["name"] == "PAGES")["children"]
-    names = [c["name"] for c in pages]
-    if PAGE in names:
-        pages[names.index(PAGE)] = page()
-    else:
-        pages.insert(names.index("Page_CutScene") + 1, page())
-    menu["components"][0]["pages"][TUTORIAL_STATE] = "PAGES/" + PAGE
+    put_menu_page(scene, page(), "Page_CutScene", TUTORIAL_STATE)
     path.write_text(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
 
 
