@@ -68,14 +68,15 @@ def present():
 
 def table(sides=14):
     """A round table top: a flat cylinder of radius 1 and height 0.12, its top at y = 0, on a foot."""
-    top, rim, foot = [0.72, 0.5, 0.3, 1], [0.55, 0.36, 0.2, 1], [0.45, 0.3, 0.18, 1]
+    # The interface light comes from the front, so the top, which faces up, is painted lighter.
+    top, rim, foot = [1, 0.86, 0.62, 1], [0.55, 0.36, 0.2, 1], [0.45, 0.3, 0.18, 1]
     m = MeshBuilder()
     ring = [(math.cos(2 * math.pi * k / sides), math.sin(2 * math.pi * k / sides)) for k in range(sides)]
     for k in range(sides):
         (x0, z0), (x1, z1) = ring[k], ring[(k + 1) % sides]
-        m.triangle((0, 0, 0), (x1, 0, z1), (x0, 0, z0), top)
-        m.triangle((0, -0.12, 0), (x0, -0.12, z0), (x1, -0.12, z1), rim)
-        m.quad((x0, 0, z0), (x1, 0, z1), (x1, -0.12, z1), (x0, -0.12, z0), rim)
+        m.triangle((0, 0, 0), (x0, 0, z0), (x1, 0, z1), top)
+        m.triangle((0, -0.12, 0), (x1, -0.12, z1), (x0, -0.12, z0), rim)
+        m.quad((x0, -0.12, z0), (x1, -0.12, z1), (x1, 0, z1), (x0, 0, z0), rim)
     box(m, 0, -0.5, 0, 0.12, 0.38, 0.12, foot, foot)
     return m
 
