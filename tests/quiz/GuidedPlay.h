@@ -119,27 +119,6 @@ protected:
 
     void TapUi(const engine::Node& node) { TapAt(engine::UiRoot::Main()->WorldToScreen(node.Position())); }
 
-    // A tap where the object shows: the characters at the city may stand in front of its middle.
-    void TapVisiblePart(const engine::SceneObject& object)
-    {
-        const engine::Camera& camera = *engine::Camera::Main();
-        const auto* collider = object.GetComponentInChildren<engine::Collider>();
-        ASSERT_NE(collider, nullptr) << object.Name();
-        const engine::Vec3 middle = camera.WorldToScreenPoint(collider->GetNode().Position());
-        for (int radius = 0; radius <= 40; radius += 4)
-            for (int dx = -radius; dx <= radius; dx += 4)
-                for (int dy = -radius; dy <= radius; dy += 4) {
-                    const engine::Vec2 at {std::round(middle.x) + float(dx), std::round(middle.y) + float(dy)};
-                    engine::RaycastHit hit;
-                    if (engine::Physics::Raycast(camera.ScreenPointToRay(engine::Vec3(at.x, at.y, 0)), 1000,
-                            engine::Layers::Mask({"Click"}), hit) && hit.collider.Get() == collider) {
-                        TapAt(at);
-                        return;
-                    }
-                }
-        FAIL() << object.Name() << " is hidden behind other objects";
-    }
-
     static SpeechBubble* Bubble() { return Page_NPC::instance ? Page_NPC::instance->speechBubble.Get() : nullptr; }
 
     // The conversation's button once the text has typed out and the button shows.

@@ -73,7 +73,7 @@ protected:
             (here.geopos.longitude + city->geopos.longitude) / 2, 2);
         for (int i = 0; i < 10; ++i)
             Frame();
-        TapGround(city->Object());
+        TapVisiblePart(city->Object());
         ASSERT_EQ(Page_TravelOverview::cityDestination, city) << name;
         for (int i = 0; i < 30; ++i)
             Frame();

@@ -24,7 +24,10 @@
 #include "engine/base/WallClock.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
 
@@ -187,6 +190,27 @@ protected:
         const engine::Vec3 screen = engine::Camera::Main()->WorldToScreenPoint(collider->GetNode().Position());
         ASSERT_GT(screen.z, 0) << object.Name() << " is behind the camera";
         TapAt({screen.x, screen.y});
+    }
+
+    // A tap where the object shows: a character standing at a city may cover its middle.
+    void TapVisiblePart(const engine::SceneObject& object)
+    {
+        const engine::Camera& camera = *engine::Camera::Main();
+        const auto* collider = object.GetComponentInChildren<engine::Collider>();
+        ASSERT_NE(collider, nullptr) << object.Name();
+        const engine::Vec3 middle = camera.WorldToScreenPoint(collider->GetNode().Position());
+        for (int radius = 0; radius <= 40; radius += 4)
+            for (int dx = -radius; dx <= radius; dx += 4)
+                for (int dy = -radius; dy <= radius; dy += 4) {
+                    const engine::Vec2 at {std::round(middle.x) + float(dx), std::round(middle.y) + float(dy)};
+                    engine::RaycastHit hit;
+                    if (engine::Physics::Raycast(camera.ScreenPointToRay(engine::Vec3(at.x, at.y, 0)), 1000,
+                            engine::Layers::Mask({"Click"}), hit) && hit.collider.Get() == collider) {
+                        TapAt(at);
+                        return;
+                    }
+                }
+        FAIL() << object.Name() << " is hidden behind other objects";
     }
 
     engine::InputScript script;
