@@ -1,8 +1,7 @@
 #include "progression/Achievement.h"
 
 #include <algorithm>
-#include <initializer_list>
-#include <utility>
+#include <vector>
 
 namespace game {
 
@@ -11,8 +10,13 @@ namespace {
 using C = Achievement::Category;
 constexpr int All = Achievement::allCount;
 
+struct Row {
+    C category;
+    std::vector<int> counts;
+};
+
 // The table in its order: each category with its targets.
-const std::initializer_list<std::pair<C, std::initializer_list<int>>> Targets = {
+const std::vector<Row> Targets = {
     {C::NUM_VISITED_CITIES, {10, 25, 50, 100, All}},
     {C::NUM_KILOMETERS_TRAVELLED, {10000, 40000, 100000, 380000, 1000000}},
     {C::NUM_QUESTS_COMPLETED, {10, 25, 50, All}},
