@@ -125,7 +125,9 @@ def main():
     }
     ticket = {
         "name": "TICKET",
+        # Above the characters' thought bubbles, which stand on the board and may drift under it.
         "components": [{"type": "Widget", "anchor": {"point": "Top", "offset": [0, -260]}, "width": 10, "height": 10},
+                       {"type": "Panel", "depth": 5},
                        {"type": "Animation", "clips": ticket_show_hide, "playAutomatically": False}],
         "children": [
             {"name": "ANIM", "components": [{"type": "Animation", "clips": ticket_travel, "playAutomatically": False}],
