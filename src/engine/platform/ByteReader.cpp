@@ -35,13 +35,6 @@ struct Raw {
 
 } // namespace
 
-uint8_t ByteReader::ReadByte()
-{
-    Raw<uint8_t> raw;
-    Take(raw.b, sizeof raw.b);
-    return raw.b[0];
-}
-
 int16_t ByteReader::ReadInt16()
 {
     Raw<int16_t> raw;
@@ -49,25 +42,11 @@ int16_t ByteReader::ReadInt16()
     return LittleEndian<int16_t>(raw.b);
 }
 
-uint16_t ByteReader::ReadUInt16()
-{
-    Raw<uint16_t> raw;
-    Take(raw.b, sizeof raw.b);
-    return LittleEndian<uint16_t>(raw.b);
-}
-
 int32_t ByteReader::ReadInt32()
 {
     Raw<int32_t> raw;
     Take(raw.b, sizeof raw.b);
     return LittleEndian<int32_t>(raw.b);
-}
-
-uint32_t ByteReader::ReadUInt32()
-{
-    Raw<uint32_t> raw;
-    Take(raw.b, sizeof raw.b);
-    return LittleEndian<uint32_t>(raw.b);
 }
 
 int64_t ByteReader::ReadInt64()
@@ -83,8 +62,6 @@ int32_t ByteReader::ReadInt32BigEndian()
     Take(raw.b, sizeof raw.b);
     return BigEndian<int32_t>(raw.b);
 }
-
-float ByteReader::ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
 
 double ByteReader::ReadDouble() { return std::bit_cast<double>(static_cast<uint64_t>(ReadInt64())); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,16 +13,19 @@ class ByteReader {
 public:
     explicit ByteReader(std::string_view data) : bytes(data) {}
 
-    uint8_t ReadByte();
+    // The small reads are inline: mesh and sound files are read a few bytes at a time.
+    uint8_t ReadByte() { return uint8_t(ReadLittleEndian(1)); }
     int16_t ReadInt16();
-    uint16_t ReadUInt16();
+    uint16_t ReadUInt16() { return uint16_t(ReadLittleEndian(2)); }
     int32_t ReadInt32();
-    uint32_t ReadUInt32();
+    uint32_t ReadUInt32() { return uint32_t(ReadLittleEndian(4)); }
     int64_t ReadInt64();
     int32_t ReadInt32BigEndian();
-    float ReadFloat();
+    float ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
     double ReadDouble();
     std::string ReadBytes(size_t count);
+    // Copies count bytes as they are; past the end, zeros and false.
+    bool Take(void* out, size_t count);
 
     size_t Position() const { return position; }
     void Seek(size_t offset);
@@ -30,7 +34,20 @@ public:
     bool Ok() const { return ok; }
 
 private:
-    bool Take(void* out, size_t count);
+    // An unsigned little-endian number of up to 4 bytes; zero past the end.
+    uint32_t ReadLittleEndian(size_t count)
+    {
+        if (count > bytes.size() - position) {
+            ok = false;
+            position = bytes.size();
+            return 0;
+        }
+        uint32_t value = 0;
+        for (size_t i = count; i-- > 0;)
+            value = (value << 8) | static_cast<unsigned char>(bytes[position + i]);
+        position += count;
+        return value;
+    }
 
     std::string_view bytes;
     size_t position = 0;

@@ -22,6 +22,13 @@ std::map<std::string, std::shared_ptr<Material>, std::less<>>& Cache()
     return cache;
 }
 
+// The materials by the path they were asked by (Resources::RequestKey), each also in Cache().
+std::map<std::string, std::shared_ptr<Material>, std::less<>>& Requests()
+{
+    static std::map<std::string, std::shared_ptr<Material>, std::less<>> requests;
+    return requests;
+}
+
 std::shared_ptr<Material>& DefaultMaterial()
 {
     static std::shared_ptr<Material> material;
@@ -70,19 +77,24 @@ Material::Material(std::string shaderName, std::string materialName)
 
 std::shared_ptr<Material> Material::Load(std::string_view path)
 {
+    std::string request = Resources::RequestKey(path);
+    if (const auto it = Requests().find(request); it != Requests().end())
+        return it->second;
     const auto file = Resources::Locate(path);
     if (!file) {
         Log::Error("Material '" + std::string(path) + "' not found; using the default material");
         return Default();
     }
     const std::string key = file->string();
+    std::shared_ptr<Material> material;
     if (const auto it = Cache().find(key); it != Cache().end())
-        return it->second;
-    const auto text = Resources::LoadText(path);
-    auto material = text ? Parse(*text, LastPart(path), "Material '" + std::string(path) + "'") : nullptr;
+        material = it->second;
+    else if (const auto text = Resources::LoadText(path))
+        material = Parse(*text, LastPart(path), "Material '" + std::string(path) + "'");
     if (!material)
         return Default();
     Cache().emplace(key, material);
+    Requests().emplace(std::move(request), material);
     return material;
 }
 
@@ -135,6 +147,7 @@ const std::shared_ptr<Material>& Material::Default()
 void Material::Reset()
 {
     Cache().clear();
+    Requests().clear();
     DefaultMaterial().reset();
 }
 

@@ -26,6 +26,13 @@ std::map<std::string, std::shared_ptr<Mesh>, std::less<>>& Cache()
     return cache;
 }
 
+// The meshes by the path they were asked by (Resources::RequestKey), each also in Cache().
+std::map<std::string, std::shared_ptr<Mesh>, std::less<>>& Requests()
+{
+    static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> requests;
+    return requests;
+}
+
 template <class T>
 void Fit(std::vector<T>& attribute, size_t count, T fill)
 {
@@ -131,20 +138,24 @@ Mesh::Mesh(std::string meshName) : name(std::move(meshName)) {}
 
 std::shared_ptr<Mesh> Mesh::Load(std::string_view path)
 {
+    std::string request = Resources::RequestKey(path);
+    if (const auto it = Requests().find(request); it != Requests().end())
+        return it->second;
     const auto file = Resources::Locate(path);
     if (!file) {
         Log::Error("Mesh '" + std::string(path) + "' not found");
         return nullptr;
     }
     const std::string key = file->string();
-    if (const auto it = Cache().find(key); it != Cache().end())
-        return it->second;
-    const auto text = Resources::LoadText(path);
     std::shared_ptr<Mesh> mesh;
-    if (text)
+    if (const auto it = Cache().find(key); it != Cache().end())
+        mesh = it->second;
+    else if (const auto text = Resources::LoadText(path))
         mesh = MeshFile::IsMeshFile(*text) ? MeshFile::Read(*text, std::string(path)) : Parse(*text, LastPart(path));
-    if (mesh)
+    if (mesh) {
         Cache().emplace(key, mesh);
+        Requests().emplace(std::move(request), mesh);
+    }
     return mesh;
 }
 
@@ -216,7 +227,11 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string meshName)
     });
 }
 
-void Mesh::Reset() { Cache().clear(); }
+void Mesh::Reset()
+{
+    Cache().clear();
+    Requests().clear();
+}
 
 bool Mesh::Save(const std::filesystem::path& path) const { return MeshFile::Save(*this, path); }
 

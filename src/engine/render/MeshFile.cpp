@@ -78,6 +78,21 @@ public:
         const float y = F32();
         return {x, y, F32()};
     }
+    // Vectors of floats in one copy where the host is little-endian like the file; readOne elsewhere.
+    template <class T, class ReadOne>
+    std::vector<T> FloatVectors(size_t count, ReadOne readOne)
+    {
+        static_assert(sizeof(T) == T::length() * sizeof(float));
+        if constexpr (std::endian::native != std::endian::little)
+            return List<T>(count, readOne);
+        std::vector<T> values(count);
+        if (count > 0)
+            reader.Take(values.data(), count * sizeof(T));
+        for (const T& v : values)
+            for (int i = 0; i < T::length(); ++i)
+                finite = finite && std::isfinite(v[i]);
+        return values;
+    }
     template <class T, class ReadOne>
     std::vector<T> List(size_t count, ReadOne readOne)
     {
@@ -147,11 +162,11 @@ std::shared_ptr<Mesh> MeshFile::Read(std::string_view bytes, const std::string& 
         return refuse(std::to_string(size) + " bytes where its counts give " + std::to_string(expected));
 
     auto mesh = std::make_shared<Mesh>(name.empty() ? file.substr(file.rfind('/') + 1) : std::move(name));
-    const std::vector<Vec3> positions = in.List<Vec3>(vertexCount, [&] { return in.V3(); });
-    const auto normals = in.List<Vec3>((attributes & Normals) ? vertexCount : 0, [&] { return in.V3(); });
-    const auto uvs = in.List<Vec2>((attributes & Uvs) ? vertexCount : 0, [&] { return in.V2(); });
-    const auto uv2s = in.List<Vec2>((attributes & Uv2s) ? vertexCount : 0, [&] { return in.V2(); });
-    const auto colors = in.List<Rgba8>((attributes & Colors) ? vertexCount : 0, [&] {
+    std::vector<Vec3> positions = in.FloatVectors<Vec3>(vertexCount, [&] { return in.V3(); });
+    auto normals = in.FloatVectors<Vec3>((attributes & Normals) ? vertexCount : 0, [&] { return in.V3(); });
+    auto uvs = in.FloatVectors<Vec2>((attributes & Uvs) ? vertexCount : 0, [&] { return in.V2(); });
+    auto uv2s = in.FloatVectors<Vec2>((attributes & Uv2s) ? vertexCount : 0, [&] { return in.V2(); });
+    auto colors = in.List<Rgba8>((attributes & Colors) ? vertexCount : 0, [&] {
         Rgba8 c;
         c.r = in.reader.ReadByte();
         c.g = in.reader.ReadByte();
@@ -159,7 +174,7 @@ std::shared_ptr<Mesh> MeshFile::Read(std::string_view bytes, const std::string& 
         c.a = in.reader.ReadByte();
         return c;
     });
-    const auto weights = in.List<Mesh::BoneWeight>((attributes & BoneWeights) ? vertexCount : 0, [&] {
+    auto weights = in.List<Mesh::BoneWeight>((attributes & BoneWeights) ? vertexCount : 0, [&] {
         Mesh::BoneWeight w;
         for (size_t i = 0; i < 4; ++i) {
             w.bone[i] = in.reader.ReadUInt32();
@@ -167,7 +182,7 @@ std::shared_ptr<Mesh> MeshFile::Read(std::string_view bytes, const std::string& 
         }
         return w;
     });
-    const auto poses = in.List<Mat4>(bindPoseCount, [&] {
+    auto poses = in.List<Mat4>(bindPoseCount, [&] {
         Mat4 m;
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)
@@ -185,16 +200,17 @@ std::shared_ptr<Mesh> MeshFile::Read(std::string_view bytes, const std::string& 
                     std::to_string(vertexCount) + " vertices");
     }
 
-    mesh->SetPositions(positions);
-    mesh->SetNormals(normals);
-    mesh->SetUvs(uvs);
-    mesh->SetUv2s(uv2s);
-    mesh->SetColors32(colors);
-    mesh->SetBoneWeights(weights);
-    mesh->SetBindPoses(poses);
+    const bool hasNormals = !normals.empty();
+    mesh->SetPositions(std::move(positions));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetUvs(std::move(uvs));
+    mesh->SetUv2s(std::move(uv2s));
+    mesh->SetColors32(std::move(colors));
+    mesh->SetBoneWeights(std::move(weights));
+    mesh->SetBindPoses(std::move(poses));
     for (size_t s = 0; s < submeshes.size(); ++s)
         mesh->SetTriangles(std::move(submeshes[s]), int(s));
-    if (normals.empty())
+    if (!hasNormals)
         mesh->RecalculateNormals();
     return mesh;
 }

@@ -50,6 +50,14 @@ std::optional<std::filesystem::path> Resources::Locate(std::string_view path)
     return std::nullopt;
 }
 
+std::string Resources::RequestKey(std::string_view path)
+{
+    std::string key = Root().native();
+    key += '\n';
+    key += path;
+    return key;
+}
+
 std::optional<std::string> Resources::LoadBytes(std::string_view path)
 {
     const auto file = Locate(path);

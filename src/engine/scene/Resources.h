@@ -25,6 +25,9 @@ public:
     // The file as text: its bytes without a leading byte-order mark.
     static std::optional<std::string> LoadText(std::string_view path);
     static bool Exists(std::string_view path) { return Locate(path).has_value(); }
+    // The path as asked under the current content root: a key for loaders that remember what a path
+    // gave, so a repeated load skips the file look-up.
+    static std::string RequestKey(std::string_view path);
     // A template instantiated under parent (a root of the active scene when null). Null, with a
     // logged warning, when the template is missing or bad.
     static SceneObject* Instantiate(std::string_view templatePath, Node* parent = nullptr);
