@@ -513,8 +513,9 @@ engine::Sequence CutScene_CompleteMission::Sequence_CompleteMission()
     if (anybody_left)
         co_await engine::wait::Seconds {1};
 
-    // 23: the follow-up.
-    if ((c = focus.Get()) && (!let_npc_stay || (next && next->stationary)))
+    // 23: the follow-up. A character that left in step 22 has already left the line and its city; parking
+    // it again would bring a vanished character's finished mission back to the arrival checks.
+    if ((c = focus.Get()) && let_npc_stay && next && next->stationary)
         if (City* at = c->current_city ? c->current_city : GameState::currentCity)
             c->LeaveQueue(*at);
     summonedFollowers.clear();

@@ -15,6 +15,9 @@
 #include "world/City.h"
 #include "world/CityController.h"
 
+#include "engine/base/Log.h"
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +96,8 @@ TEST_F(FirstPlay, FromTheFirstLaunchThroughTheTutorialToTheFirstLevelsGift)
     ASSERT_NE(first.nextMission, nullptr);
     Mission& errand = *first.nextMission;
 
+    engine::Log::Capture log;
+
     // The title page, the privacy notice taken by the start, the profile, and the notice passed by.
     EXPECT_FALSE(std::filesystem::exists(SavePath()));
     Start();
@@ -151,6 +156,11 @@ TEST_F(FirstPlay, FromTheFirstLaunchThroughTheTutorialToTheFirstLevelsGift)
     EXPECT_FALSE(Page_Tutorial::IsTutorialInProgress()) << Where();
     EXPECT_GE(GameState::stage, GameState::Stage::EARLY_STAGE_1);
     EXPECT_TRUE(GameState::canBubblesBeDismissed);
+    ASSERT_TRUE(RunUntil(OnBoard, 1800)) << Where();
+    const City& saltLake = CityNamed("Salt Lake City");
+    EXPECT_EQ(std::count(saltLake.parkedNPCs.begin(), saltLake.parkedNPCs.end(), errand.npc.Get()), 0)
+        << "the guide has left for good";
+    EXPECT_FALSE(log.Contains("is not (yet) spawned")) << "every line of the guide was spoken";
 
     // On the player's own: a round of answers completes the first level, whose gift is unwrapped and
     // claimed; the level rises and the coins and tokens are booked on arrival.
