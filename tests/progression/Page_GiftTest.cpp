@@ -4,6 +4,7 @@
 
 #include "characters/CharacterComponents.h"
 #include "characters/GiftItem.h"
+#include "progression/BarFixture.h"
 #include "progression/Page_GameState.h"
 #include "progression/Page_Gift.h"
 #include "progression/ProgressionComponents.h"
@@ -13,11 +14,9 @@
 
 #include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/ContentBuild.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Label.h"
 
-#include <nlohmann/json.hpp>
 
 using namespace game;
 
@@ -100,32 +99,7 @@ protected:
 private:
     static void Build(engine::Scene& scene)
     {
-        const auto text = engine::Resources::LoadText("scenes/Main");
-        ASSERT_TRUE(text);
-        const auto main = nlohmann::json::parse(*text);
-        nlohmann::json settings;
-        nlohmann::json menu;
-        for (const auto& object : main["objects"]) {
-            if (object["name"] == "GameSettings")
-                settings = object;
-            if (object["name"] == "Menu")
-                menu = object;
-        }
-        auto& pages = menu["children"][0];
-        nlohmann::json kept = nlohmann::json::array();
-        for (const auto& page : pages["children"])
-            if (page["name"] == "Page_GameState" || page["name"] == "Page_Gift")
-                kept.push_back(page);
-        ASSERT_EQ(kept.size(), 2u);
-        pages["children"] = kept;
-        auto& slots = menu["components"][0]["pages"];
-        for (auto& slot : slots)
-            if (slot != "PAGES/Page_Gift")
-                slot = nullptr;
-        engine::ContentBuild build("scenes/Main");
-        build.BuildObject(settings, nullptr, &scene);
-        build.BuildObject(menu, nullptr, &scene);
-        build.Finish();
+        bar::BuildShippedPages(scene, {{"Page_GameState", -1}, {"Page_Gift", int(Menu::State::LevelUp)}});
     }
 };
 

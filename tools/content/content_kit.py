@@ -1,6 +1,7 @@
 """What the content generators share: Natural Earth's attribute tables, sheet text, distances, clip keys, PNGs."""
 import csv
 import io
+import json
 import math
 import struct
 import zlib
@@ -90,6 +91,21 @@ def letterbox_blinds(depth=20):
 
     return {"name": "BLINDS", "active": False, "components": [{"type": "Panel", "depth": depth}],
             "children": [bar("TOP", LETTERBOX_IN_Y), bar("BOTTOM", -LETTERBOX_IN_Y)]}
+
+
+def write_clips(folder, clips):
+    """Writes each clip as <name>.json into the folder."""
+    folder.mkdir(parents=True, exist_ok=True)
+    for c in clips:
+        (folder / (c["name"] + ".json")).write_text(json.dumps(c, indent=1) + "\n")
+
+
+def write_menu_page(content, page, after, state):
+    """Puts a page into content/scenes/Main.json as put_menu_page does, and writes the scene back."""
+    path = content / "scenes" / "Main.json"
+    scene = json.loads(path.read_text())
+    put_menu_page(scene, page, after, state)
+    path.write_text(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
 
 
 def put_menu_page(scene, page, after, state):

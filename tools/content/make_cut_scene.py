@@ -9,7 +9,7 @@ The letterbox is two black bars that slide in from the top and bottom edges (con
 import json
 import pathlib
 
-from content_kit import letterbox_blinds, letterbox_clips, put_menu_page
+from content_kit import letterbox_blinds, letterbox_clips, put_menu_page, write_clips
 
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 CLIPS = "clips/cutscene/"
@@ -51,10 +51,7 @@ def write_scene():
 
 
 def main():
-    folder = CONTENT / "clips" / "cutscene"
-    folder.mkdir(parents=True, exist_ok=True)
-    for c in CLIP_LIST:
-        (folder / (c["name"] + ".json")).write_text(json.dumps(c, indent=1) + "\n")
+    write_clips(CONTENT / "clips" / "cutscene", CLIP_LIST)
     write_scene()
 
 

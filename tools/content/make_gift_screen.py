@@ -14,7 +14,7 @@ import json
 import math
 import pathlib
 
-from content_kit import MeshBuilder, key, put_menu_page
+from content_kit import MeshBuilder, key, write_menu_page
 
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 CLIPS = "clips/gift/"
@@ -264,13 +264,6 @@ def page():
                 children=[node("PIVOT", children=[panel()], active=False), templates(), camera()])
 
 
-def write_scene():
-    path = CONTENT / "scenes" / "Main.json"
-    scene = json.loads(path.read_text())
-    put_menu_page(scene, page(), "Page_GameState", LEVEL_UP_STATE)
-    path.write_text(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
-
-
 def write(relative, document):
     target = CONTENT / (relative + ".json")
     target.parent.mkdir(parents=True, exist_ok=True)
@@ -283,7 +276,7 @@ def main():
     write("materials/gift/Gift", {"name": "Gift", "shader": "Vertex Color Only", "colors": {"_Color": WHITE}})
     for c in CLIP_LIST:
         write(CLIPS + c["name"], c)
-    write_scene()
+    write_menu_page(CONTENT, page(), "Page_GameState", LEVEL_UP_STATE)
 
 
 if __name__ == "__main__":

@@ -6,12 +6,11 @@ the menu's page list at its state. Its captions' keys are in content/data/transl
 The panel looks like the settings panel: a dimmed screen, a framed card with the title, nine rows of a
 caption on the left and its figure on the right, and the close button.
 """
-import json
 import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from content_kit import key, put_menu_page  # noqa: E402
+from content_kit import key, write_clips, write_menu_page  # noqa: E402
 
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 CLIPS = "clips/logbook/"
@@ -107,19 +106,9 @@ CLIP_LIST = [
 ]
 
 
-def write_scene():
-    path = CONTENT / "scenes" / "Main.json"
-    scene = json.loads(path.read_text())
-    put_menu_page(scene, page(), "Page_Pause", STATE_STATISTICS)
-    path.write_text(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
-
-
 def main():
-    folder = CONTENT / "clips" / "logbook"
-    folder.mkdir(parents=True, exist_ok=True)
-    for c in CLIP_LIST:
-        (folder / (c["name"] + ".json")).write_text(json.dumps(c, indent=1) + "\n")
-    write_scene()
+    write_clips(CONTENT / "clips" / "logbook", CLIP_LIST)
+    write_menu_page(CONTENT, page(), "Page_Pause", STATE_STATISTICS)
 
 
 if __name__ == "__main__":

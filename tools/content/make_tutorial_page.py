@@ -6,10 +6,9 @@ cut-scene page), with the menu's slot for the tutorial state.
 The letterbox is the cut-scenes' one. The skip button sits in the bottom right corner, above the lower
 bar.
 """
-import json
 import pathlib
 
-from content_kit import letterbox_blinds, letterbox_clips, put_menu_page
+from content_kit import letterbox_blinds, letterbox_clips, write_clips, write_menu_page
 
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 CLIPS = "clips/tutorial/"
@@ -52,19 +51,9 @@ def page():
     }
 
 
-def write_scene():
-    path = CONTENT / "scenes" / "Main.json"
-    scene = json.loads(path.read_text())
-    put_menu_page(scene, page(), "Page_CutScene", TUTORIAL_STATE)
-    path.write_text(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
-
-
 def main():
-    folder = CONTENT / "clips" / "tutorial"
-    folder.mkdir(parents=True, exist_ok=True)
-    for c in CLIP_LIST:
-        (folder / (c["name"] + ".json")).write_text(json.dumps(c, indent=1) + "\n")
-    write_scene()
+    write_clips(CONTENT / "clips" / "tutorial", CLIP_LIST)
+    write_menu_page(CONTENT, page(), "Page_CutScene", TUTORIAL_STATE)
 
 
 if __name__ == "__main__":
