@@ -1,4 +1,4 @@
-#include "quiz/PlayFixture.h"
+#include "quiz/GuidedPlay.h"
 
 #include "characters/Coin.h"
 #include "characters/Item.h"
@@ -17,13 +17,19 @@
 #include "missions/Page_NPCQuestion.h"
 #include "missions/SuperMission.h"
 #include "missions/Task.h"
+#include "progression/Page_GameState.h"
 #include "quiz/Page_Travel.h"
 #include "quiz/Page_TravelOverview.h"
 #include "world/City.h"
 #include "world/CityController.h"
+#include "world/Connection.h"
+#include "world/ConnectionController.h"
+#include "world/WonderController.h"
+#include "world/WonderInfo.h"
 #include "characters/SpeechBubble.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
@@ -34,16 +40,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 using namespace game;
 
 namespace {
 
-class MissionPlay : public play::PlayFixture {
+class MissionPlay : public play::GuidedPlay {
 protected:
-    static bool OnBoard() { return Menu::IsState(Menu::State::Overview_Travel); }
+    using GuidedPlay::TapUi;
 
+    // Every banner the status bar shows while playing, title and subtitle, once each time it comes up.
+    void Frame() override
+    {
+        GuidedPlay::Frame();
+        const Page_GameState* bar = Page_GameState::instance;
+        const bool shown = bar && bar->IsMessageShown() && bar->labelMessageTitle && bar->labelMessageSubtitle;
+        if (shown && !bannerUp)
+            banners.push_back(bar->labelMessageTitle->Text() + " / " + bar->labelMessageSubtitle->Text());
+        bannerUp = shown;
+    }
+
+    std::vector<std::string> banners;
+    bool bannerUp = false;
 
     void TapUi(const engine::SceneObject& object) { TapAt(engine::UiRoot::Main()->WorldToScreen(object.GetNode().Position())); }
 
@@ -67,25 +87,55 @@ protected:
     {
         City* city = CityController::FindCityByName(name);
         ASSERT_NE(city, nullptr) << name;
-        ASSERT_TRUE(RunUntil(OnBoard, 600));
+        ASSERT_TRUE(RunUntil(OnBoard, 600)) << Where() << Talk();
         const City& here = *GameState::currentCity;
+        // The lines out of a city fade in after arriving: a city takes taps once its line is drawn in full.
+        const Connection* line = ConnectionController::FindConnection(here, *city);
+        ASSERT_NE(line, nullptr) << here.Name() << " to " << name;
+        ASSERT_TRUE(RunUntil([&] { return line->step <= 1; }, 600)) << "the line to " << name << " is never drawn";
         CameraController::instance->cameraGeoPos = GeoPos((here.geopos.lattitude + city->geopos.lattitude) / 2,
             (here.geopos.longitude + city->geopos.longitude) / 2, 2);
         for (int i = 0; i < 10; ++i)
             Frame();
+        // Followers line up on the way out of the city and may stand in front of a near neighbour: the
+        // player turns the globe around it until it shows.
+        for (int turn = 0; turn < 8 && !VisiblePart(city->Object()); ++turn) {
+            const float angle = float(turn) * std::numbers::pi_v<float> / 4;
+            CameraController::instance->cameraGeoPos = GeoPos(city->geopos.lattitude + 3 * std::sin(angle),
+                city->geopos.longitude + 3 * std::cos(angle), 2);
+            for (int i = 0; i < 30; ++i)
+                Frame();
+        }
         TapVisiblePart(city->Object());
-        ASSERT_EQ(Page_TravelOverview::cityDestination, city) << name;
+        ASSERT_EQ(Page_TravelOverview::cityDestination, city) << name << "; " << Where() << Talk();
         for (int i = 0; i < 30; ++i)
             Frame();
         const engine::Node* buy = Page_TravelOverview::instance->GetNode().Find("TICKET/BTN_BUY/PIVOT_BUY/BTN_BUY");
         ASSERT_NE(buy, nullptr);
-        TapAt(engine::UiRoot::Main()->WorldToScreen(buy->Position()));
-        ASSERT_TRUE(Menu::IsState(Menu::State::Travel));
+        // The button stands by the destination on the screen: a player taps it once the view has settled.
+        engine::Vec2 at = engine::UiRoot::Main()->WorldToScreen(buy->Position());
+        int still = 0;
+        RunUntil([&] {
+            const engine::Vec2 now = engine::UiRoot::Main()->WorldToScreen(buy->Position());
+            still = engine::math::Length(now - at) < 0.5f ? still + 1 : 0;
+            at = now;
+            return still >= 5;
+        }, 900);
+        TapAt(at);
+        ASSERT_TRUE(Menu::IsState(Menu::State::Travel)) << "no ticket to " << name << "; " << Where() << Talk();
         ASSERT_TRUE(RunUntil([] { return !Page_Travel::IsTravelling(); }, 3000));
         ASSERT_EQ(GameState::currentCity, city);
     }
 
-    static SpeechBubble* Bubble() { return Page_NPC::instance ? Page_NPC::instance->speechBubble.Get() : nullptr; }
+    // Tickets bought city by city along the shortest way.
+    void TravelAlong(City& target)
+    {
+        for (const City* next : Path(target)) {
+            TravelTo(next->Name());
+            if (HasFatalFailure())
+                return;
+        }
+    }
 
     static bool Shown(const engine::Handle<engine::SceneObject>& button) { return button && button->ActiveInHierarchy(); }
 
@@ -158,6 +208,60 @@ protected:
 
     static NPC& Keeper() { return *Foghorn().npc; }
     static Mission& Foghorn() { return *MissionController::FindMissionByTitle("Foghorn Blues"); }
+    static Mission& FoghornNorth() { return *MissionController::FindMissionByTitle("-Foghorn Blues"); }
+    static Mission& FoghornHome() { return *MissionController::FindMissionByTitle("--Foghorn Blues"); }
+
+    // The coins of a fountain that have landed and wait to be picked up.
+    static int PendingCoins()
+    {
+        int sum = 0;
+        for (const Coin* coin : CoinController::coins)
+            sum += coin->Object().ActiveInHierarchy() && coin->CanCollect() ? coin->amount : 0;
+        return sum;
+    }
+
+    static int Coins() { return GameState::GetMoney() + GameState::moneyEarnedButNotYetAdded; }
+    static int Stars() { return GameState::numTotalStars + GameState::starsEarnedButNotYetAdded; }
+
+    // A tourist waiting on the globe, but the one given.
+    static Mission* TaxiQuestOnTheGlobe(const Mission* other = nullptr)
+    {
+        for (const auto& m : MissionController::missions)
+            if (m->IsGenerated() && m->available && !m->in_progress && !m->completed && m->npc && m->pickupCity
+                && m.get() != other)
+                return m.get();
+        return nullptr;
+    }
+
+    // The play resumes where the tourist waits; the arrival checks approach him, and yes takes him on.
+    void TakeOn(Mission*& taxi, const Mission* other = nullptr)
+    {
+        StartAt(taxi->pickupCity->Name());
+        taxi = TaxiQuestOnTheGlobe(other);
+        ASSERT_TRUE(taxi && taxi->npc && taxi->pickupCity == GameState::currentCity) << "the save keeps the tourist where he waits";
+        Menu::SetState(Menu::State::SpinningTheGlobe);
+        ASSERT_TRUE(RunUntil([] { return Menu::IsState(Menu::State::QuestApproach); }, 900)) << Where() << Talk();
+        ASSERT_TRUE(TalkUntil([&] { return taxi->in_progress && OnBoard(); })) << "the tourist is taken on; " << Where() << Talk();
+    }
+
+    bool SawBanner(std::string_view banner) const { return std::ranges::find(banners, banner) != banners.end(); }
+
+    // The keeper's first errand played to its end with the right answer: the lantern delivered at Los
+    // Angeles, and his next offer there taken.
+    void DeliverTheLantern()
+    {
+        ArriveAtTheKeeper();
+        if (HasFatalFailure())
+            return;
+        Answer(true);
+        TalkUntilQuestionOrEnd();
+        ASSERT_TRUE(RunUntil(OnBoard, 900));
+        ASSERT_NO_FATAL_FAILURE(TravelTo("Los Angeles"));
+        ASSERT_TRUE(TalkUntil([] { return Foghorn().completed && FoghornNorth().in_progress && OnBoard(); }))
+            << "the lantern delivered, the keeper's next errand taken";
+        // The coins lie under the ticket's button: picked up first, as a player does.
+        CollectCoins();
+    }
 
     // From Las Vegas, the neighbour of the chain's first city and of its errand, to the keeper's offer,
     // read up to its question.
@@ -168,7 +272,7 @@ protected:
         EnterBoard();
         ASSERT_TRUE(Foghorn().available) << "the lowest level of the USA chains is on the globe";
         ASSERT_EQ(Foghorn().pickupCity->Name(), "San Francisco");
-        TravelTo("San Francisco");
+        ASSERT_NO_FATAL_FAILURE(TravelTo("San Francisco"));
         ASSERT_TRUE(RunUntil([] { return Menu::IsState(Menu::State::QuestApproach); }, 300)) << "the arrival checks approach";
         ASSERT_TRUE(TapBubbleButton(&SpeechBubble::btnYes)) << "the offer asks yes or X";
         TalkUntilQuestionOrEnd();
@@ -215,20 +319,14 @@ TEST_F(MissionPlay, TheKeepersChainRightAnswerPickupErrandAndCompletionPay)
     const int stars = GameState::numTotalStars + GameState::starsEarnedButNotYetAdded;
     ItemType& piece = *ItemController::FindItemTypeByName("Golden Gate Bridge 1");
     const int pieces = piece.num_acquired;
-    TravelTo("Los Angeles");
+    ASSERT_NO_FATAL_FAILURE(TravelTo("Los Angeles"));
     ASSERT_FALSE(Foghorn().completed);
     const int coins = GameState::GetMoney() + GameState::moneyEarnedButNotYetAdded;
     EXPECT_EQ(Count("Lantern", losAngeles), 0) << "the lantern is picked up";
     // The keeper walks along, so the lantern reaches him here: his thanks close the mission.
     ASSERT_TRUE(TalkUntil([] { return Foghorn().completed && OnBoard(); })) << "the delivery completes the mission";
-    const auto pending = [] {
-        int sum = 0;
-        for (const Coin* coin : CoinController::coins)
-            sum += coin->Object().ActiveInHierarchy() && coin->CanCollect() ? coin->amount : 0;
-        return sum;
-    };
-    ASSERT_TRUE(RunUntil([&] { return pending() > 0; }, 600)) << "the fountain's coins land";
-    EXPECT_EQ(GameState::GetMoney() + GameState::moneyEarnedButNotYetAdded + pending(), coins + 50) << "coins";
+    ASSERT_TRUE(RunUntil([] { return PendingCoins() > 0; }, 600)) << "the fountain's coins land";
+    EXPECT_EQ(GameState::GetMoney() + GameState::moneyEarnedButNotYetAdded + PendingCoins(), coins + 50) << "coins";
     EXPECT_EQ(GameState::numTotalStars + GameState::starsEarnedButNotYetAdded, stars + 2) << "stars";
     EXPECT_EQ(piece.num_acquired, pieces + 1) << "the piece";
     EXPECT_EQ(GameState::GetNumGems(), gems) << "this mission pays no gems";
@@ -273,4 +371,81 @@ TEST_F(MissionPlay, SaveAndLoadKeepTheChainsTheirAdjustmentsAndTheTaxiQuests)
     EXPECT_EQ(MissionsOnTheGlobe(), before);
     EXPECT_TRUE(GameState::activeMissions.Contains(&Foghorn()));
     EXPECT_TRUE(SuperMission::IsNPCReserved(Foghorn().npcInfo)) << "the running chain reserves again";
+}
+
+// The keeper stays for the rest of his chain: north with him past the spyglass, which pays gems and raises
+// the bridge, then home to Portland, which ends the chain with its banner; the tag of its first mission
+// brings the capital's chain onto the globe.
+TEST_F(MissionPlay, TheChainGoesNorthRaisesItsSouvenirEndsWithItsBannerAndOpensTheNextChain)
+{
+    DeliverTheLantern();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Keeper().IsFollowing()) << "he tags along";
+    ASSERT_NO_FATAL_FAILURE(TravelTo("San Francisco"));
+    ASSERT_NO_FATAL_FAILURE(TravelTo("Portland"));
+    ASSERT_TRUE(RunUntil(OnBoard, 900));
+    EXPECT_EQ(Count("Spyglass", CityController::FindCityByName("Portland")), 0) << "the spyglass is picked up";
+
+    WonderInfo& bridge = *WonderController::FindWonderByName("Golden Gate Bridge");
+    ASSERT_FALSE(bridge.acquired);
+    const int gems = GameState::GetNumGems();
+    const int stars = Stars();
+    ASSERT_NO_FATAL_FAILURE(TravelTo("Seattle"));
+    const int coins = Coins();
+    ASSERT_TRUE(TalkUntil([] { return FoghornNorth().completed && FoghornHome().in_progress && OnBoard(); }))
+        << "arriving completes the errand, and the keeper's last one is taken";
+    ASSERT_TRUE(RunUntil([] { return PendingCoins() > 0; }, 600));
+    EXPECT_EQ(Coins() + PendingCoins(), coins + 100) << "coins";
+    EXPECT_EQ(GameState::GetNumGems(), gems + 2) << "gems";
+    EXPECT_EQ(Stars(), stars + 3 + 1) << "the mission's stars and the souvenir's";
+    EXPECT_TRUE(bridge.acquired && bridge.placed) << "the souvenir is placed";
+    EXPECT_TRUE(SawBanner("Golden Gate Bridge / " + engine::Localization::Get("you_got_a_wonder"))) << "the souvenir rose";
+    const std::string chainBanner = "BAY FOG LIGHT / " + engine::Localization::Get("mission_complete");
+    EXPECT_FALSE(SawBanner(chainBanner)) << "a mission with a souvenir and a next one ends no chain";
+    ASSERT_NO_FATAL_FAILURE(CollectCoins());
+
+    ASSERT_NO_FATAL_FAILURE(TravelTo("Portland"));
+    ASSERT_TRUE(TalkUntil([] { return FoghornHome().completed && OnBoard(); })) << "home in Portland";
+    EXPECT_TRUE(SawBanner(chainBanner)) << "the chain ends with its banner";
+    SuperMission& chain = *Foghorn().superMission;
+    EXPECT_TRUE(std::ranges::all_of(chain.missions, [](const Mission* m) { return m->completed && !m->available; }));
+    EXPECT_NE(std::ranges::find(GameState::acquiredTags, "USA2"), GameState::acquiredTags.end()) << "the chain's tag";
+    EXPECT_TRUE(MissionController::FindMissionByTitle("Stopped Clocks")->available) << "the chain needing that tag appears";
+}
+
+// A tourist is taken to the destination he names and pays the fare; another, taken on, is let go.
+TEST_F(MissionPlay, ATaxiQuestIsDeliveredAndAnotherCancelled)
+{
+    ASSERT_TRUE(loaded);
+    StartAt("Las Vegas");
+    EnterBoard();
+    Mission* taxi = TaxiQuestOnTheGlobe();
+    ASSERT_NE(taxi, nullptr) << "the top-up fills the region with taxi quests";
+    ASSERT_NO_FATAL_FAILURE(TakeOn(taxi));
+    ASSERT_FALSE(taxi->tasks.empty());
+    City* destination = taxi->tasks.front()->destinationCity;
+    ASSERT_NE(destination, nullptr);
+    ASSERT_NE(destination, GameState::currentCity);
+    const int fare = taxi->moneyReward;
+    EXPECT_GT(fare, 0);
+    EXPECT_EQ(fare % 5, 0);
+    ASSERT_NO_FATAL_FAILURE(TravelAlong(*destination));
+    const int coins = Coins();
+    ASSERT_TRUE(TalkUntil([&] { return taxi->completed && OnBoard(); })) << "arriving delivers him";
+    ASSERT_TRUE(RunUntil([] { return PendingCoins() > 0; }, 600));
+    EXPECT_EQ(Coins() + PendingCoins(), coins + fare) << "the fare";
+    ASSERT_NO_FATAL_FAILURE(CollectCoins());
+
+    Mission* next = TaxiQuestOnTheGlobe(taxi);
+    ASSERT_NE(next, nullptr) << "another tourist waits";
+    ASSERT_NO_FATAL_FAILURE(TakeOn(next, taxi));
+    NPC* second = next->npc.Get();
+    // Once he has taken his place in the line, a tap on him asks how the ride goes.
+    ASSERT_TRUE(RunUntil([&] { return !Page_NPC::IsConversationActive() && !second->isWalking; }, 600));
+    TapVisiblePart(second->Object());
+    ASSERT_TRUE(TapBubbleButton(&SpeechBubble::btnNo)) << "a tourist under way can be let go; " << Where() << Talk();
+    ASSERT_TRUE(TalkUntil([&] { return !next->in_progress && OnBoard(); })) << Where() << Talk();
+    EXPECT_FALSE(GameState::activeMissions.Contains(next));
+    EXPECT_FALSE(second->IsFollowing()) << "he stays behind";
 }

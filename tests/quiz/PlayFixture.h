@@ -33,6 +33,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace play {
@@ -44,7 +45,7 @@ struct PastTutorial {
     static constexpr std::string_view avatar = "Explorer";
     // Level 2 (5 stars take level 1) with 9 to go: a round's star never completes the level.
     static constexpr int stars = 6;
-    static constexpr int coins = 2000;
+    static constexpr int coins = 5000;
     static constexpr int tokens = 10;
     static constexpr int gems = 20;
     static constexpr std::string_view guideMission = "Tutorial 1";
@@ -193,24 +194,32 @@ protected:
     }
 
     // A tap where the object shows: a character standing at a city may cover its middle.
-    void TapVisiblePart(const engine::SceneObject& object)
+    // A screen point where the object's collider is the first thing a tap hits, near its middle; none
+    // when other objects cover all of it there.
+    static std::optional<engine::Vec2> VisiblePart(const engine::SceneObject& object)
     {
         const engine::Camera& camera = *engine::Camera::Main();
         const auto* collider = object.GetComponentInChildren<engine::Collider>();
-        ASSERT_NE(collider, nullptr) << object.Name();
+        if (!collider)
+            return std::nullopt;
         const engine::Vec3 middle = camera.WorldToScreenPoint(collider->GetNode().Position());
-        for (int radius = 0; radius <= 40; radius += 4)
+        for (int radius = 0; radius <= 80; radius += 4)
             for (int dx = -radius; dx <= radius; dx += 4)
                 for (int dy = -radius; dy <= radius; dy += 4) {
                     const engine::Vec2 at {std::round(middle.x) + float(dx), std::round(middle.y) + float(dy)};
                     engine::RaycastHit hit;
                     if (engine::Physics::Raycast(camera.ScreenPointToRay(engine::Vec3(at.x, at.y, 0)), 1000,
-                            engine::Layers::Mask({"Click"}), hit) && hit.collider.Get() == collider) {
-                        TapAt(at);
-                        return;
-                    }
+                            engine::Layers::Mask({"Click"}), hit) && hit.collider.Get() == collider)
+                        return at;
                 }
-        FAIL() << object.Name() << " is hidden behind other objects";
+        return std::nullopt;
+    }
+
+    void TapVisiblePart(const engine::SceneObject& object)
+    {
+        const std::optional<engine::Vec2> at = VisiblePart(object);
+        ASSERT_TRUE(at) << object.Name() << " is hidden behind other objects";
+        TapAt(*at);
     }
 
     engine::InputScript script;
