@@ -17,6 +17,8 @@
 #include "world/CityController.h"
 #include "world/Region.h"
 #include "world/RegionController.h"
+#include "world/RegionLock.h"
+#include "world/RegionUnlockHooks.h"
 #include "world/WonderController.h"
 
 #include "core/SheetReader.h"
@@ -25,6 +27,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Localization.h"
 #include "engine/scene/Resources.h"
+#include "engine/scene/SceneObject.h"
 
 #include <algorithm>
 #include <cctype>
@@ -175,19 +178,53 @@ TEST_F(MissionContent, EveryNameInTheSheetsAndScriptsExists)
     }
 }
 
-// A locked region enters the graph only through its lock's objectives: until the unlock page offers the
-// locks, no region past the first can be reached; then this check holds the content to it.
+// Lock panels for every region, as the region-unlock page makes them at start-up from the shipped
+// template, each filled with its region's recipe.
+class LockPanels final : public game::RegionUnlockHooks {
+public:
+    LockPanels()
+    {
+        for (game::Region* region : game::RegionController::regions) {
+            SceneObject* panel = Resources::Instantiate("templates/RegionLock", nullptr);
+            auto* lock = panel ? panel->GetComponent<game::RegionLock>() : nullptr;
+            if (!lock || !region)
+                continue;
+            panel->SetName(region->Object().Name());
+            lock->region = region;
+            region->regionLock = lock;
+            lock->RefreshObjectiveTexts();
+            locks.push_back(lock);
+        }
+        game::Hook<game::RegionUnlockHooks>::Set(this);
+    }
+    ~LockPanels() override { game::Hook<game::RegionUnlockHooks>::Reset(); }
+    LockPanels(const LockPanels&) = delete;
+    LockPanels& operator=(const LockPanels&) = delete;
+
+    std::vector<game::RegionLock*> RegionLocks() override { return locks; }
+    game::RegionLock* CurrentRegionLock() override { return nullptr; }
+    void UnlockRegion(game::Region&) override {}
+
+    std::vector<game::RegionLock*> locks;
+};
+
+// A locked region enters the graph only through its lock's objectives: with every region's panel
+// filled from the mission order's recipes, the graph reaches its end.
 TEST_F(MissionContent, TheProgressionGraphReachesTheEnd)
 {
     ASSERT_FALSE(game::SuperMission::superMissions.empty());
-    const auto& regions = game::RegionController::regions;
-    if (std::none_of(regions.begin(), regions.end(),
-            [](const game::Region* r) { return r && game::RegionController::FindRegionLock(*r); }))
-        GTEST_SKIP() << "waits for the region locks, whose objectives link the regions";
+    const LockPanels panels;
+    ASSERT_EQ(panels.locks.size(), game::RegionController::regions.size());
     game::DependencyNode::Reset();
     Log::Capture graph;
     game::DependencyNode::ResetAllAcquisitions();
-    EXPECT_FALSE(graph.Contains(LogLevel::Error, "Game can not be completed"));
+    std::string unreached;
+    for (const auto& line : graph.Lines())
+        if (line.text.ends_with("failed to be reached."))
+            unreached += "\n" + line.text;
+    EXPECT_FALSE(graph.Contains(LogLevel::Error, "Game can not be completed")) << unreached;
+    EXPECT_EQ(graph.Count(LogLevel::Error), 0);
+    game::DependencyNode::Reset();
 }
 
 // The fares are paid in coins, which come in fives; every taxi text reads as plain dialogue, whatever
