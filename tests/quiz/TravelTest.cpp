@@ -5,6 +5,10 @@
 #include "TestRuntime.h"
 
 #include "characters/CharacterController.h"
+#include "characters/NPC.h"
+#include "characters/NPCController.h"
+#include "characters/NPCInfo.h"
+#include "characters/SpeechBubble.h"
 #include "core/Hook.h"
 #include "core/ShopHooks.h"
 #include "globe/AutoButton.h"
@@ -12,8 +16,13 @@
 #include "world/Connection.h"
 
 #include "engine/base/WallClock.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/UiEvents.h"
+#include "engine/ui/UiRoot.h"
+#include "engine/ui/Widget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -179,6 +188,36 @@ TEST_F(Travel, TheOpenTicketFollowsTheCoinsAndACancelRightAfterTheTapIsIgnored)
     engine::WallClock::SetFixed(engine::WallClock::Now().AddSeconds(60));
     Step();
     EXPECT_EQ(Page_TravelOverview::cityDestination, nullptr);
+}
+
+// Characters' thought bubbles drift across the screen with the globe: one passing over the open ticket
+// leaves the buy button its taps.
+TEST_F(Travel, AThoughtBubbleOverTheTicketLeavesItsButtonTheTap)
+{
+    City& dallas = CityNamed("Dallas");
+    dallas.timeWhenReadyAgain = engine::WallClock::Now().AddSeconds(-60);
+    Board().OnCityClicked(dallas);
+    NPC& npc = *NPCController::CreateNPC(*NPCController::FindNPCInfoByName("Baker"));
+    SpeechBubble* thought = SpeechBubble::CreateNewThoughtBubble(npc);
+    ASSERT_NE(thought, nullptr);
+    thought->Open(npc, "A thought", false, false);
+    Step(30);
+    ASSERT_TRUE(Page_TravelOverview::IsBuyButtonEnabled());
+    const engine::Node& buy = Board().btnBuy->GetNode();
+    // A finger's pixel on the button, a little off its middle.
+    const engine::Vec2 middle = engine::UiRoot::Main()->WorldToScreen(buy.Position());
+    const engine::Vec2 at {std::round(middle.x) + 3, std::round(middle.y) + 2};
+    const auto tapped = [&] {
+        const engine::Widget* hit = engine::UiEvents::HitTest(at);
+        return hit ? hit->GetNode().Path() : std::string("nothing");
+    };
+    ASSERT_TRUE(engine::UiEvents::HitTest(at) && engine::UiEvents::HitTest(at)->GetNode().IsChildOf(buy)) << tapped();
+
+    thought->GetNode().SetPosition(buy.Position());
+    const auto widgets = thought->Object().GetComponentsInChildren<engine::Widget>();
+    ASSERT_TRUE(std::ranges::any_of(widgets, [&](const engine::Widget* w) { return w->TakesHits() && w->ContainsScreenPoint(at); }))
+        << "the bubble lies over the button";
+    EXPECT_TRUE(engine::UiEvents::HitTest(at)->GetNode().IsChildOf(buy)) << tapped() << " took the tap";
 }
 
 TEST_F(Travel, TheRoundSignShowsTheCooldownOrAFinishedRoundOfACompleteCity)

@@ -87,8 +87,8 @@ TEST_F(CutSceneWindow, ASouvenirRisingInDust)
     ASSERT_NE(info, nullptr);
     Wonder* model = WonderController::AcquireWonder(*info, false, false);
     ASSERT_NE(model, nullptr);
-    // The picture comes 2.8 s into the rise: past the boom and the ring of dust, while the model still breaks the ground.
-    constexpr int RiseFrames = 168;
+    // The picture comes 4 s into the rise: the model has broken the ground and stands in the last of the dust.
+    constexpr int RiseFrames = 240;
     while (frames < ShotFrame - RiseFrames)
         Frame();
     const int start = frames;
