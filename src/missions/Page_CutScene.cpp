@@ -120,6 +120,8 @@ void Page_CutScene::DeactivatePage()
     ShowLetterbox(false);
 }
 
+void Page_CutScene::Tick() { CameraController::ApplyFocusToGlobe(); }
+
 void Page_CutScene::OnRemoved()
 {
     if (instance == this)

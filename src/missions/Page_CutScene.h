@@ -26,7 +26,7 @@ class NPC;
 class Wonder;
 
 // The page of the cut-scene state and the one way into every scripted scene. It stays shown in every
-// state and owns the letterbox.
+// state, so its per-frame step keeps the camera applied to the globe, and it owns the letterbox.
 class Page_CutScene : public Page {
 public:
     enum class Mode : int32_t {
@@ -74,6 +74,7 @@ public:
     void WriteFields(engine::FieldWriter& fields) const override;
 
 protected:
+    void Tick() override;
     void OnRemoved() override;
 
 private:

@@ -449,3 +449,20 @@ TEST_F(MissionPlay, ATaxiQuestIsDeliveredAndAnotherCancelled)
     EXPECT_FALSE(GameState::activeMissions.Contains(next));
     EXPECT_FALSE(second->IsFollowing()) << "he stays behind";
 }
+
+// Scenes move the camera without a page of their own driving it: the cut-scene page, shown in every
+// state, keeps the rig on the camera's position.
+TEST_F(MissionPlay, TheCutScenePageKeepsTheRigOnTheCamerasPosition)
+{
+    ASSERT_TRUE(loaded);
+    StartAt("Denver");
+    EnterBoard();
+    Menu::SetState(Menu::State::CutScene);
+    Frame();
+    const GeoPos over(10, -40, 3);
+    CameraController::instance->cameraGeoPos = over;
+    Frame();
+    // The rig's ground point lies under the camera's position.
+    const engine::Vec3 ground = CameraController::instance->pivotCameraGround->GetNode().Position();
+    EXPECT_LT(engine::math::Length(ground - over.GetElevated(0).GetWorldPos()), 0.01f);
+}

@@ -1,5 +1,6 @@
 #include "ShippedWindow.h"
 
+#include "core/Page_FrontPage.h"
 #include "globe/CameraController.h"
 #include "globe/LenseFlares.h"
 #include "globe/ThemeController.h"
@@ -20,6 +21,9 @@ protected:
 
     void HoldUntilShot(GeoPos camera, float solarLongitude)
     {
+        // The title page lights the side in view until a game is under way: it leaves the sun alone then.
+        ASSERT_NE(Page_FrontPage::instance, nullptr);
+        Page_FrontPage::instance->gameInProgress = true;
         while (frames < ShotFrame) {
             CameraController& rig = *CameraController::instance;
             rig.solarLongitude = solarLongitude;
