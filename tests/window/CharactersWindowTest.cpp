@@ -60,6 +60,8 @@ protected:
         GameState::tokenRegenTime = engine::WallClock::Now();
         GameState::SaveGameState();
         ASSERT_TRUE(GameState::LoadGameState(0));
+        // The new game's rounds are ready from the moment it was set up: a second on, as in play.
+        engine::WallClock::SetFixed(engine::WallClock::Now().AddSeconds(1));
         TestMissions::StopStoryChains();
 
         denver = CityController::FindCityByName("Denver");
