@@ -250,12 +250,9 @@ protected:
     // Angeles, and his next offer there taken.
     void DeliverTheLantern()
     {
-        ArriveAtTheKeeper();
+        AnswerTheKeeper(true);
         if (HasFatalFailure())
             return;
-        Answer(true);
-        TalkUntilQuestionOrEnd();
-        ASSERT_TRUE(RunUntil(OnBoard, 900));
         ASSERT_NO_FATAL_FAILURE(TravelTo("Los Angeles"));
         ASSERT_TRUE(TalkUntil([] { return Foghorn().completed && FoghornNorth().in_progress && OnBoard(); }))
             << "the lantern delivered, the keeper's next errand taken";
@@ -277,6 +274,17 @@ protected:
         ASSERT_TRUE(TapBubbleButton(&SpeechBubble::btnYes)) << "the offer asks yes or X";
         TalkUntilQuestionOrEnd();
         ASSERT_TRUE(Page_NPCQuestion::IsWaitingForAnswer());
+    }
+
+    // The keeper's offer answered, read to its end, and the board back.
+    void AnswerTheKeeper(bool right)
+    {
+        ArriveAtTheKeeper();
+        if (HasFatalFailure())
+            return;
+        Answer(right);
+        TalkUntilQuestionOrEnd();
+        ASSERT_TRUE(RunUntil(OnBoard, 900)) << "the offer's scenes end on the board";
     }
 
     // Taps the right or a wrong answer of the waiting question.
@@ -304,12 +312,9 @@ protected:
 
 TEST_F(MissionPlay, TheKeepersChainRightAnswerPickupErrandAndCompletionPay)
 {
-    ArriveAtTheKeeper();
+    AnswerTheKeeper(true);
     if (HasFatalFailure())
         return;
-    Answer(true);
-    TalkUntilQuestionOrEnd();
-    ASSERT_TRUE(RunUntil(OnBoard, 900)) << "the pickup's cut-scene ends on the board";
     EXPECT_TRUE(Foghorn().in_progress);
     EXPECT_TRUE(GameState::activeMissions.Contains(&Foghorn()));
     City* losAngeles = CityController::FindCityByName("Los Angeles");
@@ -334,12 +339,9 @@ TEST_F(MissionPlay, TheKeepersChainRightAnswerPickupErrandAndCompletionPay)
 
 TEST_F(MissionPlay, AWrongAnswerFailsTheOfferTheKeeperSleepsAndGemsWakeHim)
 {
-    ArriveAtTheKeeper();
+    AnswerTheKeeper(false);
     if (HasFatalFailure())
         return;
-    Answer(false);
-    TalkUntilQuestionOrEnd();
-    ASSERT_TRUE(RunUntil(OnBoard, 900));
     EXPECT_TRUE(Foghorn().IsFailed());
     EXPECT_FALSE(Foghorn().in_progress);
     EXPECT_TRUE(RunUntil([] { return Keeper().IsSleeping(); }, 300));
@@ -354,12 +356,9 @@ TEST_F(MissionPlay, AWrongAnswerFailsTheOfferTheKeeperSleepsAndGemsWakeHim)
 
 TEST_F(MissionPlay, SaveAndLoadKeepTheChainsTheirAdjustmentsAndTheTaxiQuests)
 {
-    ArriveAtTheKeeper();
+    AnswerTheKeeper(true);
     if (HasFatalFailure())
         return;
-    Answer(true);
-    TalkUntilQuestionOrEnd();
-    ASSERT_TRUE(RunUntil(OnBoard, 900));
     const std::vector<std::string> before = MissionsOnTheGlobe();
     ASSERT_TRUE(std::ranges::any_of(before, [](const std::string& line) { return line.starts_with(" at "); }))
         << "a taxi quest stands on the globe";
