@@ -20,6 +20,7 @@
 #include "world/RegionLock.h"
 #include "world/RegionUnlockHooks.h"
 #include "world/WonderController.h"
+#include "world/WonderInfo.h"
 
 #include "core/SheetReader.h"
 #include "core/Utils.h"
@@ -175,6 +176,28 @@ TEST_F(MissionContent, EveryNameInTheSheetsAndScriptsExists)
                 if (const size_t at = entry.find('='); at != std::string::npos && entry.find("Wonder") < at) {
                     EXPECT_TRUE(IsSouvenir(game::Utils::Trim(entry.substr(at + 1)))) << sheet.name << ": " << entry;
                 }
+    }
+}
+
+// A piece counts only with the other two: a souvenir that missions hand out in part must come whole,
+// each of its pieces and the souvenir itself from some mission.
+TEST_F(MissionContent, EverySouvenirAMissionBeginsIsHandedOutWhole)
+{
+    std::set<const game::ItemType*> pieces;
+    std::set<const game::WonderInfo*> souvenirs;
+    for (const auto& mission : MissionController::missions) {
+        pieces.insert(mission->rewardItem);
+        souvenirs.insert(mission->souvenir);
+    }
+    for (const auto& info : game::WonderController::listWonderInfo) {
+        bool begun = souvenirs.contains(info.get());
+        for (int n = 0; n < game::WonderInfo::NumParts; ++n)
+            begun = begun || pieces.contains(info->GetPartInfo(n));
+        if (!begun)
+            continue;
+        EXPECT_TRUE(souvenirs.contains(info.get())) << info->name << " is never handed out";
+        for (int n = 0; n < game::WonderInfo::NumParts; ++n)
+            EXPECT_TRUE(pieces.contains(info->GetPartInfo(n))) << info->name << " " << n + 1 << " is never handed out";
     }
 }
 

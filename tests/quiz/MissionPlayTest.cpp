@@ -106,7 +106,13 @@ protected:
             for (int i = 0; i < 30; ++i)
                 Frame();
         }
-        TapVisiblePart(city->Object());
+        // A follower still walking out of the city may step in front of it as the finger lands: tapped again.
+        for (int tap = 0; tap < 4 && Page_TravelOverview::cityDestination != city; ++tap) {
+            if (tap > 0)
+                for (int i = 0; i < 30; ++i)
+                    Frame();
+            TapVisiblePart(city->Object());
+        }
         ASSERT_EQ(Page_TravelOverview::cityDestination, city) << name << "; " << Where() << Talk();
         for (int i = 0; i < 30; ++i)
             Frame();

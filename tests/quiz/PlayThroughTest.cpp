@@ -18,6 +18,7 @@
 #include "engine/base/WallClock.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
@@ -94,6 +95,19 @@ protected:
             if (box->state == QuestionSpot::State::ON && box->style == QuestionSpot::Style::NORMAL)
                 return box;
         return nullptr;
+    }
+
+    static bool BoxInFrontOf(const Coin& coin)
+    {
+        const engine::Camera& camera = *engine::Camera::Main();
+        const auto* collider = coin.Object().GetComponentInChildren<engine::Collider>();
+        if (!collider)
+            return false;
+        const engine::Vec3 at = camera.WorldToScreenPoint(collider->GetNode().Position());
+        engine::RaycastHit hit;
+        return engine::Physics::Raycast(camera.ScreenPointToRay(engine::Vec3(at.x, at.y, 0)), 1000,
+                   engine::Layers::Mask({"Click"}), hit)
+            && hit.collider && hit.collider->Object().GetComponentInParent<QuestionSpot>();
     }
 
     static const Coin* GroundCoin()
@@ -178,7 +192,9 @@ TEST_F(PlayThrough, ARoundATicketAndTheWalkToTheNextCitySurviveTheSave)
             ASSERT_TRUE(RunUntil([&] { return (coin = GroundCoin()) != nullptr; }, 300));
             EXPECT_EQ(coin->amount, standing);
             const int money = GameState::GetMoney();
-            TapGround(coin->Object());
+            // A box may stand in front of the coin, and a tap there opens it: the coin comes in by itself.
+            if (!BoxInFrontOf(*coin))
+                TapGround(coin->Object());
             EXPECT_TRUE(RunUntil([&] { return GameState::GetMoney() == money + standing; }, 600));
         }
     }
