@@ -127,7 +127,9 @@ protected:
             at = now;
             return still >= 5;
         }, 900);
-        TapAt(at);
+        // A finger lands a little off the button's middle, where the shrunken unlock panel's last
+        // fraction of a pixel lies.
+        TapAt(at + engine::Vec2(3, 2));
         ASSERT_TRUE(Menu::IsState(Menu::State::Travel)) << "no ticket to " << name << "; " << Where() << Talk();
         ASSERT_TRUE(RunUntil([] { return !Page_Travel::IsTravelling(); }, 3000));
         ASSERT_EQ(GameState::currentCity, city);
