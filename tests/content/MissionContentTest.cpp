@@ -201,6 +201,21 @@ TEST_F(MissionContent, EverySouvenirAMissionBeginsIsHandedOutWhole)
     }
 }
 
+// Only a mission puts a character on the globe: a subtask asking for a character without a mission of its
+// own waits for somebody who never comes, and its chain ends there.
+TEST_F(MissionContent, EveryCharacterASubtaskAsksForComesWithAMission)
+{
+    std::set<const game::NPCInfo*> cast;
+    for (const auto& mission : MissionController::missions)
+        cast.insert(mission->npcInfo);
+    for (const auto& mission : MissionController::missions)
+        for (const auto& task : mission->tasks)
+            if (task->type == game::Task::Type::NPC) {
+                EXPECT_TRUE(cast.contains(task->npcInfo))
+                    << mission->title << " asks for " << (task->npcInfo ? task->npcInfo->name : "nobody");
+            }
+}
+
 // Lock panels for every region, as the region-unlock page makes them at start-up from the shipped
 // template, each filled with its region's recipe.
 class LockPanels final : public game::RegionUnlockHooks {

@@ -473,3 +473,61 @@ TEST_F(MissionPlay, TheCutScenePageKeepsTheRigOnTheCamerasPosition)
     const engine::Vec3 ground = CameraController::instance->pivotCameraGround->GetNode().Position();
     EXPECT_LT(engine::math::Length(ground - over.GetElevated(0).GetWorldPos()), 0.01f);
 }
+
+// The capital's chain on the shipped content: the clockmaker's meeting puts the watchman's own mission
+// at Nashville, his round to Atlanta ends with the chain's banner, and the clockmaker home raises the
+// monument.
+TEST_F(MissionPlay, TheCapitalsChainBringsTheClockmakerToTheWatchmanAndRaisesTheMonument)
+{
+    ASSERT_TRUE(loaded);
+    GameState::AcquireTag("USA2");
+    StartAt("Philadelphia");
+    EnterBoard();
+    Mission& clocks = *MissionController::FindMissionByTitle("Stopped Clocks");
+    Mission& meeting = *MissionController::FindMissionByTitle("-Stopped Clocks");
+    Mission& home = *MissionController::FindMissionByTitle("--Stopped Clocks");
+    Mission& round = *MissionController::FindMissionByTitle("Night Rounds");
+    ASSERT_TRUE(clocks.available) << "the capital's chain";
+    ASSERT_EQ(clocks.pickupCity->Name(), "Washington");
+    ASSERT_NO_FATAL_FAILURE(TravelTo("Washington"));
+    ASSERT_TRUE(RunUntil([] { return Menu::IsState(Menu::State::QuestApproach); }, 300));
+    ASSERT_TRUE(TalkUntil([&] { return clocks.in_progress && OnBoard(); })) << Where() << Talk();
+    ASSERT_NO_FATAL_FAILURE(TravelTo("Philadelphia"));
+    ASSERT_TRUE(RunUntil(OnBoard, 900)) << Where() << Talk();
+    ASSERT_NO_FATAL_FAILURE(TravelTo("Washington"));
+    ASSERT_TRUE(TalkUntil([&] { return OnBoard(); })) << Where() << Talk();
+    ASSERT_NO_FATAL_FAILURE(TravelTo("Atlanta"));
+    ASSERT_TRUE(TalkUntil([&] { return OnBoard(); })) << Where() << Talk();
+    ASSERT_NO_FATAL_FAILURE(TravelTo("Washington"));
+    ASSERT_TRUE(TalkUntil([&] { return clocks.completed && meeting.in_progress && OnBoard(); })) << Where() << Talk();
+
+    // Taking the clockmaker along spawns the watchman's mission, so he stands at Nashville.
+    NPC* watchman = round.npc.Get();
+    ASSERT_NE(watchman, nullptr) << "the watchman is on the globe";
+    ASSERT_NE(watchman->current_city, nullptr);
+    EXPECT_EQ(watchman->current_city->Name(), "Nashville");
+    EXPECT_TRUE(round.available);
+    ASSERT_NO_FATAL_FAILURE(CollectCoins());
+    ASSERT_NO_FATAL_FAILURE(TravelAlong(*CityController::FindCityByName("Nashville")));
+    ASSERT_TRUE(TalkUntil([&] { return meeting.completed && home.in_progress && OnBoard(); }))
+        << "the meeting completes and the clockmaker heads home; " << Where() << Talk();
+    // With the clockmaker's mission under way the arrival offers nothing more: a tap asks the watchman.
+    ASSERT_TRUE(RunUntil([&] { return !Page_NPC::IsConversationActive() && !watchman->isWalking; }, 600));
+    TapVisiblePart(watchman->Object());
+    ASSERT_TRUE(TalkUntil([&] { return round.in_progress && OnBoard(); })) << "the watchman comes along; " << Where() << Talk();
+
+    const std::string chainBanner = "CAPITAL CLOCKS / " + engine::Localization::Get("mission_complete");
+    ASSERT_NO_FATAL_FAILURE(CollectCoins());
+    ASSERT_NO_FATAL_FAILURE(TravelTo("Atlanta"));
+    ASSERT_TRUE(TalkUntil([&] { return round.completed && OnBoard(); })) << "the watchman's round; " << Where() << Talk();
+    EXPECT_TRUE(SawBanner(chainBanner)) << "the chain's last mission without a reward item ends with its banner";
+
+    WonderInfo& monument = *WonderController::FindWonderByName("Washington Monument");
+    ASSERT_FALSE(monument.acquired);
+    ASSERT_NO_FATAL_FAILURE(TravelTo("Washington"));
+    // The chain's stars complete a level: its gift follows the completion.
+    ASSERT_TRUE(TalkUntil([&] { return home.completed && (OnBoard() || Menu::IsState(Menu::State::LevelUp)); }))
+        << Where() << Talk();
+    EXPECT_TRUE(monument.acquired && monument.placed) << "the monument is raised";
+    EXPECT_TRUE(SawBanner("Washington Monument / " + engine::Localization::Get("you_got_a_wonder")));
+}
