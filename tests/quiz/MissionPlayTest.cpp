@@ -520,7 +520,7 @@ TEST_F(MissionPlay, TheCapitalsChainBringsTheClockmakerToTheWatchmanAndRaisesThe
     ASSERT_NO_FATAL_FAILURE(CollectCoins());
     ASSERT_NO_FATAL_FAILURE(TravelTo("Atlanta"));
     ASSERT_TRUE(TalkUntil([&] { return round.completed && OnBoard(); })) << "the watchman's round; " << Where() << Talk();
-    EXPECT_TRUE(SawBanner(chainBanner)) << "the chain's last mission without a reward item ends with its banner";
+    EXPECT_TRUE(SawBanner(chainBanner)) << "a chain's mission without a reward item, souvenir or next mission shows its banner";
 
     WonderInfo& monument = *WonderController::FindWonderByName("Washington Monument");
     ASSERT_FALSE(monument.acquired);
