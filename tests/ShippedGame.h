@@ -113,8 +113,8 @@ inline void RegisterGameComponents()
     game::RegisterGlobeBuilderComponents();
 }
 
-// The errors of a run on shipped content. Until the story chains ship, the progression graph cannot reach
-// its end, so its one error about that is expected.
+// The errors of a run on shipped content. Until the region-unlock page makes the regions' lock panels,
+// the progression graph cannot link the regions and reach its end, so its one error about that is expected.
 inline int ShippedErrors(const engine::Log::Capture& log)
 {
     const auto expected = std::count_if(log.Lines().begin(), log.Lines().end(), [](const auto& line) {
