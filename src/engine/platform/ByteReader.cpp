@@ -35,20 +35,6 @@ struct Raw {
 
 } // namespace
 
-int16_t ByteReader::ReadInt16()
-{
-    Raw<int16_t> raw;
-    Take(raw.b, sizeof raw.b);
-    return LittleEndian<int16_t>(raw.b);
-}
-
-int32_t ByteReader::ReadInt32()
-{
-    Raw<int32_t> raw;
-    Take(raw.b, sizeof raw.b);
-    return LittleEndian<int32_t>(raw.b);
-}
-
 int64_t ByteReader::ReadInt64()
 {
     Raw<int64_t> raw;
@@ -68,11 +54,8 @@ double ByteReader::ReadDouble() { return std::bit_cast<double>(static_cast<uint6
 std::string ByteReader::ReadBytes(size_t count)
 {
     // Checked before allocating: a corrupt length field must not ask for gigabytes.
-    if (count > bytes.size() - position) {
-        ok = false;
-        position = bytes.size();
+    if (!Fits(count))
         return {};
-    }
     std::string out(bytes.substr(position, count));
     position += count;
     return out;
@@ -89,9 +72,7 @@ void ByteReader::Seek(size_t offset)
 
 bool ByteReader::Take(void* out, size_t count)
 {
-    if (count > bytes.size() - position) {
-        ok = false;
-        position = bytes.size();
+    if (!Fits(count)) {
         std::memset(out, 0, count);
         return false;
     }

@@ -15,9 +15,9 @@ public:
 
     // The small reads are inline: mesh and sound files are read a few bytes at a time.
     uint8_t ReadByte() { return uint8_t(ReadLittleEndian(1)); }
-    int16_t ReadInt16();
+    int16_t ReadInt16() { return int16_t(ReadUInt16()); }
     uint16_t ReadUInt16() { return uint16_t(ReadLittleEndian(2)); }
-    int32_t ReadInt32();
+    int32_t ReadInt32() { return int32_t(ReadUInt32()); }
     uint32_t ReadUInt32() { return uint32_t(ReadLittleEndian(4)); }
     int64_t ReadInt64();
     int32_t ReadInt32BigEndian();
@@ -37,16 +37,23 @@ private:
     // An unsigned little-endian number of up to 4 bytes; zero past the end.
     uint32_t ReadLittleEndian(size_t count)
     {
-        if (count > bytes.size() - position) {
-            ok = false;
-            position = bytes.size();
+        if (!Fits(count))
             return 0;
-        }
         uint32_t value = 0;
         for (size_t i = count; i-- > 0;)
             value = (value << 8) | static_cast<unsigned char>(bytes[position + i]);
         position += count;
         return value;
+    }
+
+    // Whether count more bytes remain; otherwise the reader is spent: not Ok, at the end.
+    bool Fits(size_t count)
+    {
+        if (count <= bytes.size() - position)
+            return true;
+        ok = false;
+        position = bytes.size();
+        return false;
     }
 
     std::string_view bytes;
