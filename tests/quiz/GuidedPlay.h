@@ -221,19 +221,27 @@ protected:
         const std::vector<City*> path = Path(target);
         ASSERT_FALSE(path.empty()) << "no way to " << target.Name() << "; " << Where();
         for (City* next : path) {
-            ASSERT_TRUE(RunUntil(OnBoard, 1800)) << "no board to buy from; " << Where();
-            PlayFor(30);
-            TapGround(next->Object());
-            ASSERT_EQ(Page_TravelOverview::cityDestination, next) << Where();
-            PlayFor(30);
-            const engine::Node* buy = Page_TravelOverview::instance->GetNode().Find("TICKET/BTN_BUY/PIVOT_BUY/BTN_BUY");
-            ASSERT_NE(buy, nullptr);
-            TapUi(*buy);
-            ASSERT_TRUE(Menu::IsState(Menu::State::Travel)) << "the ticket to " << next->Name() << " was not bought (coins " << GameState::GetMoney() << ", price "
-                << GameState::currentCity->GetConnectionTo(*next)->cost << ", locked " << GameState::currentCity->GetConnectionTo(*next)->locked
-                << "); " << Where();
-            ASSERT_TRUE(RunUntil([] { return !Page_Travel::IsTravelling(); }, 3000)) << Where();
+            TravelToNeighbour(*next);
+            if (HasFatalFailure())
+                return;
         }
+    }
+
+    // The ticket to a connected city bought on the board, and its walk.
+    virtual void TravelToNeighbour(City& next)
+    {
+        ASSERT_TRUE(RunUntil(OnBoard, 1800)) << "no board to buy from; " << Where();
+        PlayFor(30);
+        TapGround(next.Object());
+        ASSERT_EQ(Page_TravelOverview::cityDestination, &next) << Where();
+        PlayFor(30);
+        const engine::Node* buy = Page_TravelOverview::instance->GetNode().Find("TICKET/BTN_BUY/PIVOT_BUY/BTN_BUY");
+        ASSERT_NE(buy, nullptr);
+        TapUi(*buy);
+        ASSERT_TRUE(Menu::IsState(Menu::State::Travel)) << "the ticket to " << next.Name() << " was not bought (coins " << GameState::GetMoney() << ", price "
+            << GameState::currentCity->GetConnectionTo(next)->cost << ", locked " << GameState::currentCity->GetConnectionTo(next)->locked
+            << "); " << Where();
+        ASSERT_TRUE(RunUntil([] { return !Page_Travel::IsTravelling(); }, 3000)) << Where();
     }
 
     // The one box standing at the city, tapped, answered right and continued.

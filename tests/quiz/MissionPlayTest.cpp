@@ -50,6 +50,7 @@ namespace {
 class MissionPlay : public play::GuidedPlay {
 protected:
     using GuidedPlay::TapUi;
+    using GuidedPlay::TravelTo;
 
     // Every banner the status bar shows while playing, title and subtitle, once each time it comes up.
     void Frame() override
@@ -87,6 +88,14 @@ protected:
     {
         City* city = CityController::FindCityByName(name);
         ASSERT_NE(city, nullptr) << name;
+        TravelToNeighbour(*city);
+    }
+
+    // As a player buys it: once the line is drawn, the city in view and the button still.
+    void TravelToNeighbour(City& next) override
+    {
+        City* const city = &next;
+        const std::string name = next.Name();
         ASSERT_TRUE(RunUntil(OnBoard, 600)) << Where() << Talk();
         const City& here = *GameState::currentCity;
         // The lines out of a city fade in after arriving: a city takes taps once its line is drawn in full.
@@ -133,16 +142,6 @@ protected:
         ASSERT_TRUE(Menu::IsState(Menu::State::Travel)) << "no ticket to " << name << "; " << Where() << Talk();
         ASSERT_TRUE(RunUntil([] { return !Page_Travel::IsTravelling(); }, 3000));
         ASSERT_EQ(GameState::currentCity, city);
-    }
-
-    // Tickets bought city by city along the shortest way.
-    void TravelAlong(City& target)
-    {
-        for (const City* next : Path(target)) {
-            TravelTo(next->Name());
-            if (HasFatalFailure())
-                return;
-        }
     }
 
     static bool Shown(const engine::Handle<engine::SceneObject>& button) { return button && button->ActiveInHierarchy(); }
@@ -437,7 +436,7 @@ TEST_F(MissionPlay, ATaxiQuestIsDeliveredAndAnotherCancelled)
     const int fare = taxi->moneyReward;
     EXPECT_GT(fare, 0);
     EXPECT_EQ(fare % 5, 0);
-    ASSERT_NO_FATAL_FAILURE(TravelAlong(*destination));
+    ASSERT_NO_FATAL_FAILURE(TravelTo(*destination));
     const int coins = Coins();
     ASSERT_TRUE(TalkUntil([&] { return taxi->completed && OnBoard(); })) << "arriving delivers him";
     ASSERT_TRUE(RunUntil([] { return PendingCoins() > 0; }, 600));
@@ -508,7 +507,7 @@ TEST_F(MissionPlay, TheCapitalsChainBringsTheClockmakerToTheWatchmanAndRaisesThe
     EXPECT_EQ(watchman->current_city->Name(), "Nashville");
     EXPECT_TRUE(round.available);
     ASSERT_NO_FATAL_FAILURE(CollectCoins());
-    ASSERT_NO_FATAL_FAILURE(TravelAlong(*CityController::FindCityByName("Nashville")));
+    ASSERT_NO_FATAL_FAILURE(TravelTo(*CityController::FindCityByName("Nashville")));
     ASSERT_TRUE(TalkUntil([&] { return meeting.completed && home.in_progress && OnBoard(); }))
         << "the meeting completes and the clockmaker heads home; " << Where() << Talk();
     // With the clockmaker's mission under way the arrival offers nothing more: a tap asks the watchman.
