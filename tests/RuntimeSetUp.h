@@ -9,6 +9,7 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/Localization.h"
+#include "engine/platform/Worker.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Resources.h"
@@ -46,6 +47,7 @@ public:
         engine::Layers::Reset();
         engine::Device::Reset();
         engine::LinkOpener::Reset();
+        engine::Worker::Reset();
         engine::Random::Reset();
         engine::Localization::Reset();
         engine::FileSystem::Reset();

@@ -2,6 +2,7 @@
 
 #include "core/Utils.h"
 
+#include "engine/base/Utf8.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
@@ -24,33 +25,7 @@ std::array<char16_t, GeoPos::BufferSize> GeoPos::buf {};
 
 namespace {
 
-constexpr char16_t Replacement = 0xFFFD;
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// One code point of UTF-8 at s[i], advancing i; a malformed sequence reads as U+FFFD and skips one byte.
-char32_t DecodeAt(std::string_view s, size_t& i)
-{
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || i + length > s.size()) {
-        ++i;
-        return Replacement;
-    }
-    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if (!IsContinuation(c)) {
-            ++i;
-            return Replacement;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    i += length;
-    return cp;
-}
-
-size_t Utf16Length(char32_t cp) { return cp > 0xFFFF ? 2 : 1; }
+using engine::Utf8;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -85,7 +60,7 @@ size_t LastBlankWithinBuffer(std::string_view s)
     size_t units = 0;
     for (size_t i = 0; i < s.size();) {
         const size_t at = i;
-        units += Utf16Length(DecodeAt(s, i));
+        units += Utf8::Utf16Length(Utf8::DecodeAt(s, i));
         if (units > GeoPos::BufferSize)
             break;
         if (s[at] == ' ')
@@ -250,8 +225,8 @@ float GeoPos::GetAngleFromString(std::string_view s)
 {
     size_t count = 0;
     for (size_t i = 0; i < s.size();) {
-        const char32_t cp = DecodeAt(s, i);
-        if (count + Utf16Length(cp) > BufferSize)
+        const char32_t cp = Utf8::DecodeAt(s, i);
+        if (count + Utf8::Utf16Length(cp) > BufferSize)
             break;
         if (cp > 0xFFFF) {
             buf[count++] = char16_t(0xD7C0 + (cp >> 10));

@@ -27,6 +27,7 @@ constexpr size_t IdentifierLength = 32;
 
 std::optional<std::string> languageOverride;
 std::optional<Device::Reachability> reachabilityOverride;
+std::optional<int> processorCountOverride;
 Vec2 screenSize = DefaultScreenSize;
 std::atomic<bool> quitRequested = false;
 bool keepScreenAwake = false;
@@ -153,18 +154,20 @@ std::string Device::LanguageFromLocale(std::string_view locale)
     return std::string(found == names.end() ? "Unknown" : found->second);
 }
 
-std::string Device::UniqueIdentifier()
+std::string Device::UniqueIdentifier() { return StoredIdentifier(IdentifierFile); }
+
+std::string Device::StoredIdentifier(std::string_view fileName)
 {
-    const auto path = FileSystem::DataPath(IdentifierFile);
+    const auto path = FileSystem::DataPath(fileName);
     if (const auto stored = FileSystem::ReadAllText(path)) {
         const std::string_view id = Trimmed(*stored);
         if (IsIdentifier(id))
             return std::string(id);
-        Log::Warning("Replacing malformed device id in '" + path.string() + "'");
+        Log::Warning("Replacing malformed id in '" + path.string() + "'");
     }
     std::string id = NewIdentifier();
     if (!FileSystem::WriteAllText(path, id))
-        Log::Warning("Device id could not be stored; it will change on the next run");
+        Log::Warning("The id of '" + path.string() + "' could not be stored; it will change on the next run");
     return id;
 }
 
@@ -181,7 +184,14 @@ std::string Device::NewIdentifier()
     return id;
 }
 
-int Device::ProcessorCount() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+int Device::ProcessorCount()
+{
+    if (processorCountOverride)
+        return std::max(1, *processorCountOverride);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+void Device::SetProcessorCountOverride(std::optional<int> count) { processorCountOverride = count; }
 
 Device::Reachability Device::InternetReachability()
 {
@@ -223,6 +233,7 @@ void Device::Reset()
 {
     languageOverride.reset();
     reachabilityOverride.reset();
+    processorCountOverride.reset();
     screenSize = DefaultScreenSize;
     quitRequested = false;
     keepScreenAwake = false;

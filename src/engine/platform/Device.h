@@ -24,8 +24,11 @@ public:
 
     // 32 lower-case hex digits, made once per installation and kept in "device_id" in the data folder.
     static std::string UniqueIdentifier();
+    // 32 lower-case hex digits made once per installation and kept in that file of the data folder.
+    static std::string StoredIdentifier(std::string_view fileName);
 
     static int ProcessorCount();
+    static void SetProcessorCountOverride(std::optional<int> count);
 
     // LocalNetwork when any network interface other than loopback is up; the device has no carrier.
     static Reachability InternetReachability();

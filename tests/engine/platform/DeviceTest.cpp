@@ -125,6 +125,12 @@ TEST(DeviceInfo, VersionAndProcessors)
 {
     EXPECT_EQ(GLOBETRAIL_VERSION, Device::AppVersion());
     EXPECT_GE(Device::ProcessorCount(), 1);
+    Device::SetProcessorCountOverride(3);
+    EXPECT_EQ(Device::ProcessorCount(), 3);
+    Device::SetProcessorCountOverride(0);
+    EXPECT_EQ(Device::ProcessorCount(), 1) << "a machine has at least one";
+    Device::Reset();
+    EXPECT_NE(Device::ProcessorCount(), 0);
 }
 
 } // namespace
