@@ -9,6 +9,9 @@
 #include "characters/NPC.h"
 #include "characters/SpeechBubble.h"
 
+#include "quiz/Mirovane.h"
+#include "quiz/Page_MiniQuestion.h"
+#include "quiz/Page_Postcard.h"
 #include "quiz/Page_Round.h"
 #include "quiz/Page_Rounds.h"
 #include "quiz/QuestionController.h"
@@ -179,6 +182,9 @@ inline void ResetGameStatics()
     game::SpeechBubble::Reset();
     game::QuestionSheet::Reset();
     game::QuestionController::Reset();
+    game::Page_Postcard::Reset();
+    game::Page_MiniQuestion::Reset();
+    game::Mirovane::Reset();
     game::Route::Reset();
     game::GeoPos::Reset();
     game::GeoManager::Reset();

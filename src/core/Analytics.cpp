@@ -160,6 +160,13 @@ void Analytics::AddEvent(std::string_view eventName, std::string_view name1, con
     AddEvent(eventName, SendEvent::ALWAYS, Pairs({{name1, &obj1}, {name2, &obj2}, {name3, &obj3}, {name4, &obj4}}));
 }
 
+std::string Analytics::UserId()
+{
+    State& s = Shared();
+    const std::lock_guard guard(s.lock);
+    return s.service ? s.service->UserId() : std::string();
+}
+
 void Analytics::End()
 {
     State& s = Shared();

@@ -59,6 +59,9 @@ public:
     static void AddEvent(std::string_view eventName, std::string_view name1, const Value& obj1, std::string_view name2,
         const Value& obj2, std::string_view name3, const Value& obj3, std::string_view name4, const Value& obj4);
 
+    // The service's anonymous id of the player; empty without a service.
+    static std::string UserId();
+
     // At quit: waits for a start-up check still running and lets the service go.
     static void End();
     // End, then forgets the queue, the flags and the names sent once.

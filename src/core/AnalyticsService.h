@@ -23,6 +23,8 @@ public:
     // Both may be called from the main thread and the start-up thread at once.
     virtual void LogEvent(std::string_view name) = 0;
     virtual void LogEvent(std::string_view name, const Parameters& parameters) = 0;
+    // The player's anonymous id with the service; empty from a service that gives none.
+    virtual std::string UserId() { return {}; }
 
     static std::string_view StatusName(Status status)
     {

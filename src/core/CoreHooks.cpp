@@ -10,10 +10,11 @@
 #include "core/GiftHooks.h"
 #include "core/GlobeHooks.h"
 #include "core/Hook.h"
-#include "core/InterfaceHelperHooks.h"
 #include "core/LayoutHooks.h"
 #include "core/MigrationHooks.h"
 #include "core/MissionHooks.h"
+#include "core/OfferwallHooks.h"
+#include "core/PostcardClockHooks.h"
 #include "core/ProfileHooks.h"
 #include "core/ProgressionHooks.h"
 #include "core/ProgressionPageHooks.h"
@@ -33,8 +34,8 @@ namespace game {
 namespace {
 
 using All = FaceList<AdHooks, BoardHooks, CameraHooks, CharacterHooks, ConversationHooks, DependencyHooks,
-    EnableChildrenHooks, GiftHooks, GlobeHooks, InterfaceHelperHooks, LayoutHooks, MigrationHooks, MissionHooks,
-    ProfileHooks, ProgressionHooks, ProgressionPageHooks, PublisherHooks, QuizHooks, ShopHooks, SoundHooks,
+    EnableChildrenHooks, GiftHooks, GlobeHooks, LayoutHooks, MigrationHooks, MissionHooks, OfferwallHooks,
+    PostcardClockHooks, ProfileHooks, ProgressionHooks, ProgressionPageHooks, PublisherHooks, QuizHooks, ShopHooks, SoundHooks,
     StatusBarHooks, WorldHooks>;
 
 struct Lists {

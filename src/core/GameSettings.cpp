@@ -132,6 +132,11 @@ void GameSettings::ReadFields(engine::FieldReader& f)
     f.Read("urlSocialNetworkPage", urlSocialNetworkPage);
     f.Read("urlVideoChannel", urlVideoChannel);
     f.Read("urlDeveloperContact", urlDeveloperContact);
+    f.Read("urlTranslationServer", urlTranslationServer);
+    f.Read("checksumWord", checksumWord);
+    f.Read("checksumStart", checksumStart);
+    f.Read("checksumMask", checksumMask);
+    f.Read("checksumAlphabet", checksumAlphabet);
 }
 
 void GameSettings::OnBegin() { TurnOffDeveloperSwitches(); }

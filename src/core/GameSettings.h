@@ -71,6 +71,13 @@ public:
     std::string urlSocialNetworkPage;
     std::string urlVideoChannel;
     std::string urlDeveloperContact;
+    // The translation server's base address and the checksum's constants it shares with the game: a word
+    // of 8 letters, the running addend's start, the mask taken of each unit and a 58-character alphabet.
+    std::string urlTranslationServer;
+    std::string checksumWord;
+    int checksumStart = 0;
+    int checksumMask = 0;
+    std::string checksumAlphabet;
 
     // Developer switches; the start step turns them off and nothing in the game turns them on.
     static inline bool skipTutorial = false;

@@ -40,6 +40,11 @@ bool GameState_Load::LoadGameState(const SaveFile& load)
     ReadStatistics(load);
     Run(Step::Avatar, load, context);
     GameState::nextDailyChallenge = load.GetInt("next_daily_challenge_idx");
+    if (GameState::nextDailyChallenge < 0) {
+        engine::Log::Warning("The save's next_daily_challenge_idx " + std::to_string(GameState::nextDailyChallenge) +
+            " is below 0; the postcards start from the first");
+        GameState::nextDailyChallenge = 0;
+    }
     GameState::timeOfNextPostcard = ReadTime(load, "next_daily_challenge_time");
     ReadTags(load);
     if (std::find(GameState::acquiredTags.begin(), GameState::acquiredTags.end(), "USA1") == GameState::acquiredTags.end()) {

@@ -4,6 +4,7 @@
 #include "core/GameSettings.h"
 #include "core/GameState.h"
 #include "core/Hook.h"
+#include "core/PostcardClockHooks.h"
 #include "core/StatusBarHooks.h"
 #include "core/WorldHooks.h"
 
@@ -30,6 +31,8 @@ void GameState_Reset::ResetGameState(int user_id)
     ResetPlayerValues(user_id);
     Run(Step::Cities);
     GameState::nextDailyChallenge = 0;
+    if (PostcardClockHooks* postcard = Hook<PostcardClockHooks>::Get())
+        postcard->ForgetChoice();
     Run(Step::Souvenirs);
     GameState::queuePrevCities.clear();
     if (GameState::currentCity)

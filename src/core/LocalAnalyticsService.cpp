@@ -1,5 +1,7 @@
 #include "core/LocalAnalyticsService.h"
 
+#include "engine/platform/Device.h"
+
 namespace game {
 
 LocalAnalyticsService::LocalAnalyticsService()
@@ -28,5 +30,7 @@ void LocalAnalyticsService::CheckDependenciesAsync(StartupDone done)
 void LocalAnalyticsService::LogEvent(std::string_view name) { log.Append(name); }
 
 void LocalAnalyticsService::LogEvent(std::string_view name, const Parameters& parameters) { log.Append(name, parameters); }
+
+std::string LocalAnalyticsService::UserId() { return engine::Device::StoredIdentifier(UserIdFileName); }
 
 } // namespace game

@@ -13,6 +13,8 @@ namespace game {
 class LocalAnalyticsService final : public AnalyticsService {
 public:
     static constexpr std::string_view LogFileName = "analytics.log";
+    // The anonymous id, one per installation; never the device id, part of which keys old saves.
+    static constexpr std::string_view UserIdFileName = "analytics_id";
 
     // Runs a job away from the main thread.
     using Executor = std::function<void(std::function<void()>)>;
@@ -27,6 +29,7 @@ public:
     void CheckDependenciesAsync(StartupDone done) override;
     void LogEvent(std::string_view name) override;
     void LogEvent(std::string_view name, const Parameters& parameters) override;
+    std::string UserId() override;
 
 private:
     EventLogFile log;

@@ -7,6 +7,7 @@
 #include "core/GameState.h"
 #include "core/GameState_Reset.h"
 #include "core/Hook.h"
+#include "core/MirovaneSwitch.h"
 #include "core/OutsideLinks.h"
 #include "core/Page_FrontPage.h"
 #include "core/Page_Popup.h"
@@ -264,11 +265,7 @@ void Page_Pause::OnToggleMirovane()
 {
     if (Ignored() || !engine::Toggle::Current() || !toggleMirovane)
         return;
-    const bool on = toggleMirovane->Value();
-    if (on == AppState::GetBool(AppState::Keys::mirovane))
-        return;
-    AppState::SetBool(AppState::Keys::mirovane, on);
-    Analytics::AddEvent("mirovane", Analytics::SendEvent::ALWAYS, "on", YesNo(on));
+    MirovaneSwitch::Store(toggleMirovane->Value());
 }
 
 void Page_Pause::OnPrivacyPolicy()

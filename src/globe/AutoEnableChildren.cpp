@@ -2,7 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Hook.h"
-#include "core/InterfaceHelperHooks.h"
+#include "core/OfferwallHooks.h"
 
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/FieldWriter.h"
@@ -27,7 +27,7 @@ std::optional<bool> AutoEnableChildren::Holds() const
     case C::HIGHLIGHT_MORE_GAMES:
         return AppState::GetInt(Keys::sessions) > 9 && !AppState::GetBool(Keys::moreGamesClicked);
     case C::OFFERWALL_CONNECTED: {
-        auto* services = Hook<InterfaceHelperHooks>::Get();
+        auto* services = Hook<OfferwallHooks>::Get();
         return services && services->IsOfferwallConnected();
     }
     case C::SHOW_FRONTPAGE_OPTIONS:

@@ -13,7 +13,7 @@
 #include "core/GameSettings.h"
 #include "core/GameState.h"
 #include "core/Hook.h"
-#include "core/InterfaceHelperHooks.h"
+#include "core/PostcardClockHooks.h"
 #include "core/Menu.h"
 #include "core/Utils.h"
 
@@ -192,8 +192,8 @@ std::optional<std::string> AutoLabel::Value() const
             return std::nullopt;
         return Utils::GetTimeStringUntil(Wonder::currentWonder->info->GetTimeOfNextIncome());
     case T::TimeToDailyChallenge:
-        if (auto* helpers = Hook<InterfaceHelperHooks>::Get())
-            return Utils::GetTimeStringUntil(helpers->TimeOfNextChallenge());
+        if (auto* postcard = Hook<PostcardClockHooks>::Get())
+            return Utils::GetTimeStringUntil(postcard->TimeOfNextChallenge());
         return std::nullopt;
     case T::CoinVideoReward:
         return Setting(&GameSettings::coinWatchVideoReward);

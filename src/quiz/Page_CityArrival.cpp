@@ -1,5 +1,7 @@
 #include "quiz/Page_CityArrival.h"
 
+#include "quiz/Page_Postcard.h"
+
 #include "globe/CameraController.h"
 #include "globe/GlobeInteraction.h"
 #include "globe/SoundManager.h"
@@ -8,7 +10,6 @@
 #include "world/City.h"
 #include "world/ConnectionController.h"
 #include "world/PlayerItemHooks.h"
-#include "world/PostcardHooks.h"
 #include "world/RegionController.h"
 
 #include "core/GameSettings.h"
@@ -175,8 +176,7 @@ engine::Sequence Page_CityArrival::Sequence_CheckForArrivalEvents()
     if (AchievementHooks* achievements = Hook<AchievementHooks>::Get())
         achievements->CheckAchievements();
     if (Menu::IsActionAllowed(Menu::Action::SHOW_POSTCARD))
-        if (PostcardHooks* postcard = Hook<PostcardHooks>::Get())
-            postcard->CheckForMail();
+        Page_Postcard::CheckForMail();
     GameState::SaveGameState();
     Menu::SetState(Menu::State::Overview_Travel);
 }

@@ -3,6 +3,7 @@
 #include "quiz/QuestionButtonAnimator.h"
 
 #include "quiz/DelaunayPicture.h"
+#include "quiz/Mirovane.h"
 #include "quiz/QuestionSheet.h"
 
 #include "core/Analytics.h"
@@ -483,10 +484,8 @@ void Page_Question::OnExit() { CloseNow(); }
 
 void Page_Question::OnMirovane()
 {
-    if (!currentQuestion)
-        return;
-    if (QuestionCardHooks* quiz = Hook<QuestionCardHooks>::Get())
-        quiz->OpenContribution(*currentQuestion);
+    if (currentQuestion)
+        Mirovane::OpenURL(*currentQuestion);
 }
 
 std::string Page_Question::LookupCredit(std::string_view image) { return dictCredits.Lookup(image); }

@@ -1,5 +1,6 @@
 #include "quiz/QuestionController.h"
 
+#include "quiz/Page_Postcard.h"
 #include "quiz/QuestionSheet.h"
 
 #include "characters/CharacterController.h"
@@ -257,6 +258,7 @@ void QuestionController::Sequence_GiveGemReward(int gems, int coins, int tokens)
     GameState::AddMoney(coins);
     GameState::AddGems(gems);
     GameState::SetNumTokens(GameState::GetNumTokens() + tokens);
+    Page_Postcard::OnQuestionDone();
 }
 
 engine::Sequence QuestionController::GiveGemReward(int gems, int coins, int tokens)
@@ -282,8 +284,7 @@ engine::Sequence QuestionController::GiveGemReward(int gems, int coins, int toke
     co_await engine::wait::Seconds {CheerSeconds};
 
     Entourage::SetReactions(nullptr, CharacterController::State::IDLE, nullptr, false);
-    if (QuestionSpotHooks* later = Later())
-        later->OnPostcardQuestionDone();
+    Page_Postcard::OnQuestionDone();
 }
 
 void QuestionController::Spawn()

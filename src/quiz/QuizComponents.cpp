@@ -1,7 +1,10 @@
 #include "quiz/QuizComponents.h"
 
+#include "quiz/Mirovane.h"
 #include "quiz/Page_CityArrival.h"
 #include "quiz/Page_GlobeView.h"
+#include "quiz/Page_MiniQuestion.h"
+#include "quiz/Page_Postcard.h"
 #include "quiz/Page_Question.h"
 #include "quiz/Page_Round.h"
 #include "quiz/Page_Rounds.h"
@@ -18,6 +21,7 @@
 
 #include "core/Hook.h"
 #include "core/LanguageFlag.h"
+#include "core/PostcardClockHooks.h"
 #include "core/QuizHooks.h"
 #include "world/GameEntryHooks.h"
 #include "world/QuestionCardHooks.h"
@@ -79,7 +83,6 @@ public:
     bool IsBuyButtonEnabled() override { return Page_TravelOverview::IsBuyButtonEnabled(); }
 };
 
-// The translation contribution comes later.
 class Card final : public QuestionCardHooks {
 public:
     void CloseQuestion(Question& question, const std::array<Gift, 4>& rewards, int numWrongAnswers) override
@@ -87,7 +90,12 @@ public:
         QuestionController::CloseQuestion(question, rewards, numWrongAnswers);
     }
     int Difficulty(const QuestionSpot& spot) override { return spot.difficulty; }
-    void OpenContribution(const Question&) override {}
+};
+
+class PostcardClock final : public PostcardClockHooks {
+public:
+    engine::DateTime TimeOfNextChallenge() override { return Page_Postcard::GetTimeOfNextChallenge(); }
+    void ForgetChoice() override { Page_Postcard::ForgetChoice(); }
 };
 
 Sheets sheets;
@@ -95,6 +103,7 @@ GameEntry gameEntry;
 TravelBoard travelBoard;
 Quiz quiz;
 Card card;
+PostcardClock postcardClock;
 
 } // namespace
 
@@ -114,11 +123,15 @@ void RegisterQuizComponents()
     engine::ComponentRegistry::Register<TicketController>("TicketController");
     engine::ComponentRegistry::Register<QuestionController>("QuestionController");
     engine::ComponentRegistry::Register<QuestionSpot>("QuestionSpot");
+    engine::ComponentRegistry::Register<Page_Postcard>("Page_Postcard");
+    engine::ComponentRegistry::Register<Mirovane>("Mirovane");
+    engine::ComponentRegistry::Register<Page_MiniQuestion>("Page_MiniQuestion");
     Hook<QuestionSheetHooks>::Set(&sheets);
     Hook<GameEntryHooks>::Set(&gameEntry);
     Hook<TravelBoardHooks>::Set(&travelBoard);
     Hook<QuizHooks>::Set(&quiz);
     Hook<QuestionCardHooks>::Set(&card);
+    Hook<PostcardClockHooks>::Set(&postcardClock);
     LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::QuestionSheet, [](std::string_view) {
         QuestionSheet::OnLanguageChanged();
         QuestionController::ForgetSheet();

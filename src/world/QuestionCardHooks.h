@@ -9,7 +9,7 @@ namespace game {
 class QuestionSpot;
 struct Question;
 
-// What the question card asks of the question boxes and the translation contribution, built later.
+// What the question card asks of the question boxes, built later.
 class QuestionCardHooks {
 public:
     static constexpr const char* Name = "QuestionCardHooks";
@@ -19,8 +19,6 @@ public:
     virtual void CloseQuestion(Question& question, const std::array<Gift, 4>& rewards, int numWrongAnswers) = 0;
     // The box's difficulty; above 0 the answers are shown with their letters shuffled.
     virtual int Difficulty(const QuestionSpot& spot) = 0;
-    // Opens the translation-contribution page for the question.
-    virtual void OpenContribution(const Question& question) = 0;
 };
 
 } // namespace game

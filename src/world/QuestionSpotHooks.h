@@ -8,8 +8,8 @@ class Node;
 
 namespace game {
 
-// What the question boxes and their booking ask of the subsystems built later: the streak markers, the
-// conversations and the postcard.
+// What the question boxes and their booking ask of the subsystems built later: the streak markers and the
+// conversations.
 class QuestionSpotHooks {
 public:
     static constexpr const char* Name = "QuestionSpotHooks";
@@ -23,8 +23,6 @@ public:
     virtual bool CollectStreakByPivot(const engine::Node& pivot) = 0;
     // The open conversation waits while a card is open.
     virtual void SuspendConversation() = 0;
-    // The postcard's question has been booked.
-    virtual void OnPostcardQuestionDone() = 0;
 };
 
 } // namespace game

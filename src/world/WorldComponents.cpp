@@ -28,7 +28,6 @@
 #include "world/ObjectiveHooks.h"
 #include "world/OccupantHooks.h"
 #include "world/PlayerItemHooks.h"
-#include "world/PostcardHooks.h"
 #include "world/QuestionCardHooks.h"
 #include "world/QuestionSpotHooks.h"
 #include "world/QuestionSheetHooks.h"
@@ -70,7 +69,7 @@ using WorldFaces = FaceList<EffectHooks, FuseHooks, OccupantHooks, QuestionSheet
     ObjectiveHooks, CameraFlightHooks, SunHooks, HintPopupHooks, CutSceneHooks, TrunkHooks, MissionListHooks,
     RegionUnlockHooks, SpeechBubbleHooks, AchievementHooks, AvatarHooks, SkyPrizeHooks, StarHooks, GameEntryHooks,
     BoothCharacterHooks, WalkerHooks, QuestionCardHooks, RoundCeremonyHooks, ArrivalCastHooks, PlayerItemHooks,
-    PostcardHooks, ItemTravelHooks, MissionCharacterHooks, QuestionSpotHooks>;
+    ItemTravelHooks, MissionCharacterHooks, QuestionSpotHooks>;
 
 class World final : public WorldHooks {
 public:

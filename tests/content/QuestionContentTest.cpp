@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -176,8 +177,14 @@ TEST_F(QuestionContent, PostcardQuestionsExist)
 {
     const std::map<std::string, size_t> postcards = {{"Cairo", 10}, {"Delhi", 0}, {"Buenos Aires", 0}, {"Rome", 8},
         {"Moscow", 1}, {"Nairobi", 0}, {"Sydney", 5}, {"Honolulu", 1}, {"Dubai", 0}, {"Barcelona", 6}};
-    for (const auto& [city, index] : postcards)
+    for (const auto& [city, index] : postcards) {
+        EXPECT_TRUE(std::any_of(cities.begin(), cities.end(), [&](const Row& row) { return row[0] == city; }))
+            << city << " is no city of data/cities";
         EXPECT_GT(Usable(Rows("questions/" + ResourceName(city))).size(), index) << city;
+        for (const std::string& language : languages)
+            EXPECT_GT(Usable(Rows("questions/" + language + "/" + ResourceName(city))).size(), index)
+                << language << "/" << city;
+    }
 }
 
 TEST_F(QuestionContent, EveryQuestionHasItsPictureAndCredit)

@@ -1,5 +1,6 @@
 #include "quiz/ArrivalFakes.h"
 #include "quiz/Page_CityArrival.h"
+#include "quiz/Page_Postcard.h"
 #include "quiz/PlayFixture.h"
 
 #include "core/GameSettings.h"
@@ -7,6 +8,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/base/Log.h"
+#include "engine/base/WallClock.h"
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
@@ -45,6 +47,28 @@ TEST_F(ArrivalChecks, NothingToDoEndsWithOneSaveAndTheBoard)
     const auto spawn = std::find(calls.begin(), calls.end(), "spawn");
     ASSERT_NE(spawn, calls.end());
     EXPECT_EQ(calls.back(), "save") << "the save is the last call before the board";
+}
+
+// A due postcard is checked before the save, which so keeps it; not in the first minute after the load.
+TEST_F(ArrivalChecks, ADuePostcardComesJustBeforeTheSave)
+{
+    GameState_Save::SetFamilyWriter(GameState_Save::Family::Achievements,
+        [](SaveFile&) { play::Calls().push_back(Page_Postcard::hasMail ? "save with mail" : "save"); });
+    GameState::timeOfNextPostcard = engine::WallClock::Now();
+    // On the board postcards are allowed: the entry's checks come first.
+    Menu::SetState(Menu::State::SpinningTheGlobe);
+    ASSERT_TRUE(StepUntil([] { return Menu::IsState(Menu::State::Overview_Travel); }, 900));
+    play::Calls().clear();
+    Arrive();
+    EXPECT_EQ(Count("save"), 1) << "loaded less than a minute ago";
+    EXPECT_EQ(Page_Postcard::stage, Page_Postcard::Stage::OFF);
+
+    play::Calls().clear();
+    engine::WallClock::Advance(61);
+    Arrive();
+    EXPECT_TRUE(Menu::IsState(Menu::State::Overview_Travel));
+    EXPECT_EQ(Count("save with mail"), 1);
+    EXPECT_EQ(Page_Postcard::stage, Page_Postcard::Stage::OPENING);
 }
 
 // The first checks end the run at once, in their order: a migration before a round before a level.

@@ -5,7 +5,6 @@
 #include "core/MissionHooks.h"
 #include "world/ArrivalCastHooks.h"
 #include "world/PlayerItemHooks.h"
-#include "world/PostcardHooks.h"
 
 #include <optional>
 #include <string>
@@ -66,11 +65,6 @@ public:
     void StopExecuting() override { Calls().push_back("stop"); }
 };
 
-class FakePostcard final : public game::PostcardHooks {
-public:
-    void CheckForMail() override { Calls().push_back("mail"); }
-};
-
 // Fills the later subsystems' faces with fakes and records every save, until the fixture goes.
 class LaterSubsystems {
 public:
@@ -80,7 +74,6 @@ public:
         game::Hook<game::ArrivalCastHooks>::Set(&cast);
         game::Hook<game::PlayerItemHooks>::Set(&items);
         game::Hook<game::MissionHooks>::Set(&missions);
-        game::Hook<game::PostcardHooks>::Set(&postcard);
         game::GameState_Save::SetFamilyWriter(
             game::GameState_Save::Family::Achievements, [](game::SaveFile&) { Calls().push_back("save"); });
     }
@@ -89,7 +82,6 @@ public:
         game::Hook<game::ArrivalCastHooks>::Reset();
         game::Hook<game::PlayerItemHooks>::Reset();
         game::Hook<game::MissionHooks>::Reset();
-        game::Hook<game::PostcardHooks>::Reset();
         game::GameState_Save::SetFamilyWriter(game::GameState_Save::Family::Achievements, nullptr);
         Calls().clear();
     }
@@ -99,7 +91,6 @@ public:
     FakeCast cast;
     FakeItems items;
     FakeMissions missions;
-    FakePostcard postcard;
 };
 
 } // namespace play

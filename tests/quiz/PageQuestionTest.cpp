@@ -19,6 +19,7 @@
 #include "world/WorldComponents.h"
 
 #include "engine/animation/Animation.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -55,10 +56,8 @@ public:
         bookings.push_back({q.question, rewards, numWrong});
     }
     int Difficulty(const game::QuestionSpot&) override { return difficulty; }
-    void OpenContribution(const Question& q) override { contributions.push_back(q.question); }
 
     std::vector<Booking> bookings;
-    std::vector<std::string> contributions;
     int difficulty = 0;
 };
 
@@ -92,6 +91,8 @@ protected:
         auto& settings = engine::SceneObject::Create("Settings").AddComponent<game::GameSettings>();
         settings.SetInstance(&settings);
         settings.prizeCorrectAnswer = {30, 20, 10, 5};
+        settings.urlTranslationServer = "https://translate.example.org";
+        settings.checksumAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
         settings.prizeDailyChallenge = {{Gift::Type::GEMS, 1, 3, ""}, {Gift::Type::GEMS, 1, 2, ""},
             {Gift::Type::TOKENS, 1, 5, ""}, {Gift::Type::GOLDCOINS, 1, 50, ""}};
         city = &engine::SceneObject::Create("Cairo").AddComponent<game::City>();
@@ -257,7 +258,9 @@ TEST_F(Card, ContinueRulesAndTheirAnalytics)
     page->OnContinueBG();
     EXPECT_FALSE(Page_Question::exited) << "with mirovane on a background tap does not continue";
     page->OnMirovane();
-    EXPECT_EQ(quiz.contributions, std::vector<std::string> {question.question});
+    ASSERT_EQ(engine::LinkOpener::Recorded().size(), 1u);
+    EXPECT_NE(engine::LinkOpener::Recorded()[0].find("&city=Cairo&idx="), std::string::npos)
+        << engine::LinkOpener::Recorded()[0];
 
     page->OnContinue();
     page->OnContinue();

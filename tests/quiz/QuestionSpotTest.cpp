@@ -16,6 +16,7 @@
 #include "core/Menu.h"
 #include "core/ShopHooks.h"
 #include "globe/GlobeComponents.h"
+#include "quiz/Page_Postcard.h"
 #include "quiz/Page_Question.h"
 #include "quiz/QuizComponents.h"
 #include "world/City.h"
@@ -47,10 +48,8 @@ public:
     void AddStreakPoint(engine::Vec3) override { ++markers; }
     bool CollectStreakByPivot(const engine::Node&) override { return false; }
     void SuspendConversation() override {}
-    void OnPostcardQuestionDone() override { calls.push_back("postcard done"); }
 
     int markers = 0;
-    std::vector<std::string> calls;
 };
 
 class Shop final : public ShopHooks {
@@ -115,6 +114,7 @@ protected:
         QuestionController::Reset();
         CoinController::Reset();
         Page_Question::Reset();
+        Page_Postcard::Reset();
         GeoManager::Reset();
         GameState::Reset();
         GameSettings::Reset();
@@ -305,6 +305,9 @@ TEST_F(QuestionSpots, APostcardAnswerSpendsNoTokenAndItsCeremonyCreditsWhatTheFo
     auto& avatar = avatarObject.AddComponent<CharacterController>();
     NPCController::player = &avatar;
     using Reaction = CharacterController::State;
+    auto& postcard = engine::SceneObject::Create("Postcard").AddComponent<Page_Postcard>();
+    postcard.InitSelf();
+    Page_Postcard::stage = Page_Postcard::Stage::QUESTION_ACTIVE;
 
     QuestionController::CloseQuestion(question, prizes, 0);
     EXPECT_EQ(GameState::GetNumTokens(), 5);
@@ -312,7 +315,7 @@ TEST_F(QuestionSpots, APostcardAnswerSpendsNoTokenAndItsCeremonyCreditsWhatTheFo
     for (int i = 0; i < 200 && avatar.GetAnimationState() != Reaction::WIN; ++i)
         Step();
     ASSERT_EQ(avatar.GetAnimationState(), Reaction::WIN) << "everybody cheers";
-    EXPECT_TRUE(later.calls.empty());
+    EXPECT_EQ(Page_Postcard::stage, Page_Postcard::Stage::QUESTION_ACTIVE);
     // Five coins of 10 are on their way; the 2 left over and the gems the one gem cannot carry (here
     // all three: the board has no gem pool) are booked at once.
     EXPECT_EQ(GameState::GetMoney(), 2);
@@ -322,7 +325,27 @@ TEST_F(QuestionSpots, APostcardAnswerSpendsNoTokenAndItsCeremonyCreditsWhatTheFo
     for (int i = 0; i < 240; ++i)
         Step();
     EXPECT_EQ(avatar.GetAnimationState(), Reaction::IDLE);
-    EXPECT_EQ(later.calls, std::vector<std::string> {"postcard done"});
+    EXPECT_NE(Page_Postcard::stage, Page_Postcard::Stage::QUESTION_ACTIVE) << "the postcard comes back";
+}
+
+// Off the board the reward is booked at once; the postcard must still come back.
+TEST_F(QuestionSpots, APostcardRewardBookedAtOnceStillEndsThePostcardQuestion)
+{
+    auto& postcard = engine::SceneObject::Create("Postcard").AddComponent<Page_Postcard>();
+    postcard.InitSelf();
+    Page_Postcard::stage = Page_Postcard::Stage::QUESTION_ACTIVE;
+    QuestionController::instance->Object().SetActive(false);
+    question.source = Question::Source::POSTCARD;
+    GameState::SetMoney(0);
+    GameState::SetGems(0);
+    const std::array<Gift, 4> prizes {Gift {Gift::Type::GOLDCOINS, 1, 40, ""}, Gift {Gift::Type::GEMS, 1, 2, ""},
+        Gift {Gift::Type::TOKENS, 1, 1, ""}, Gift {Gift::Type::GOLDCOINS, 1, 10, ""}};
+
+    QuestionController::CloseQuestion(question, prizes, 1);
+    EXPECT_EQ(GameState::GetMoney(), 10);
+    EXPECT_EQ(GameState::GetNumGems(), 2);
+    EXPECT_EQ(GameState::GetNumTokens(), 6);
+    EXPECT_NE(Page_Postcard::stage, Page_Postcard::Stage::QUESTION_ACTIVE);
 }
 
 TEST_F(QuestionSpots, AShortPrizeListIsLoggedOnceAndAnswersStillSpendTheirToken)

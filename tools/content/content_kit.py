@@ -100,6 +100,21 @@ def write_clips(folder, clips):
         (folder / (c["name"] + ".json")).write_text(json.dumps(c, indent=1) + "\n")
 
 
+def write_texts(content, texts):
+    """Puts (key, en, de) rows into content/data/translation.csv: rows of those keys are replaced in place,
+    new ones go at the end, other rows are kept."""
+    path = content / "data" / "translation.csv"
+    with open(path, encoding="utf-8", newline="") as source:
+        table = list(csv.reader(source))
+    header = table[0]
+    if header != ["key", "en", "de"]:
+        raise Fail("translation.csv: expected the columns key, en, de")
+    ours = {k: [k, en, de] for k, en, de in texts}
+    out = [header] + [ours.pop(row[0]) if row and row[0] in ours else row for row in table[1:]]
+    out += [ours[k] for k, _, _ in texts if k in ours]
+    path.write_text(csv_text(out), encoding="utf-8")
+
+
 def write_menu_page(content, page, after, state):
     """Puts a page into content/scenes/Main.json as put_menu_page does, and writes the scene back."""
     path = content / "scenes" / "Main.json"
@@ -110,7 +125,7 @@ def write_menu_page(content, page, after, state):
 
 def put_menu_page(scene, page, after, state):
     """Puts a page tree under the menu's pages of a scene, in place of its old tree or else after the page
-    named after, and lists it as the page of the menu state."""
+    named after, and lists it as the page of the menu state (a state of None: a page no state shows)."""
     menu = next(o for o in scene["objects"] if o["name"] == "Menu")
     pages = next(c for c in menu["children"] if c["name"] == "PAGES")["children"]
     names = [c["name"] for c in pages]
@@ -118,7 +133,8 @@ def put_menu_page(scene, page, after, state):
         pages[names.index(page["name"])] = page
     else:
         pages.insert(names.index(after) + 1, page)
-    next(c for c in menu["components"] if c["type"] == "Menu")["pages"][state] = "PAGES/" + page["name"]
+    if state is not None:
+        next(c for c in menu["components"] if c["type"] == "Menu")["pages"][state] = "PAGES/" + page["name"]
 
 
 def png(width, height, raw):

@@ -1,27 +1,25 @@
 #!/usr/bin/env python3
-"""The profile page and the page after it in content/scenes/Main.json, the two selection looks under
+"""The profile page in content/scenes/Main.json, the two selection looks under
 content/materials/profile/ and the page's texts in content/data/translation.csv.
 
 The profile page holds the panel (title, palette, random and OK buttons, one tap area over each avatar)
 and, apart from it, the stage: both avatars from their templates, on the layer only the page's own
 camera draws, far from the globe. The camera draws after the interface's, so the figures stand over the
 panel. Each avatar's skin in its model is white (make_characters.py), the base colour listed here.
-The menu's page list names both pages at their states. Run after make_characters.py, which writes the
+The menu's page list names the page at its state; the language notice after it is make_quiz_bonuses.py's. Run after make_characters.py, which writes the
 avatars' templates. Running it again writes the same files.
 """
-import csv
 import json
 import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from content_kit import Fail, csv_text  # noqa: E402
+from content_kit import Fail, write_texts  # noqa: E402
 
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 PAGE = "/Menu/PAGES/Page_Profile"
-# Menu::State numbers of the two pages.
+# Menu::State number of the page.
 STATE_PROFILE = 3
-STATE_LANGUAGE_DISCLAIMER = 23
 AVATARS = ["Explorer", "Adventurer"]
 BASE_SKIN = [1, 1, 1, 1]
 LAYER = "3DUI"
@@ -129,10 +127,7 @@ def pages():
                "origColors": BASE_SKIN * len(AVATARS), "cam3DUI": "STAGE/CAM",
                "matOn": "materials/profile/AvatarOn", "matOff": "materials/profile/AvatarOff",
                "textLabels": paths, "textKeys": keys}
-    return [
-        {"name": "Page_Profile", "components": [profile], "children": [panel(), stage()]},
-        {"name": "Page_LanguageDisclaimer", "components": [{"type": "Page_LanguageDisclaimer"}]},
-    ]
+    return [{"name": "Page_Profile", "components": [profile], "children": [panel(), stage()]}]
 
 
 def write_scene():
@@ -147,7 +142,6 @@ def write_scene():
     children[at:at] = ours
     listed = next(c for c in menu["components"] if c["type"] == "Menu")["pages"]
     listed[STATE_PROFILE] = "PAGES/Page_Profile"
-    listed[STATE_LANGUAGE_DISCLAIMER] = "PAGES/Page_LanguageDisclaimer"
     path.write_text(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
 
 
@@ -160,26 +154,12 @@ def write_materials():
         (folder / (name + ".json")).write_text(json.dumps(document, indent=1) + "\n")
 
 
-def write_texts():
-    """Our rows replace their old versions in place, new ones go at the end; other rows are kept."""
-    path = CONTENT / "data" / "translation.csv"
-    with open(path, encoding="utf-8", newline="") as source:
-        table = list(csv.reader(source))
-    header = table[0]
-    ours = {k: [k, en, de] for k, en, de in TEXTS}
-    if header[:3] != ["key", "en", "de"] or len(header) != 3:
-        raise Fail("translation.csv: expected the columns key, en, de")
-    out = [header] + [ours.pop(row[0]) if row and row[0] in ours else row for row in table[1:]]
-    out += [ours[k] for k, _, _ in TEXTS if k in ours]
-    path.write_text(csv_text(out), encoding="utf-8")
-
-
 def main():
     for name in AVATARS:
         if not (CONTENT / "characters" / (name + ".json")).exists():
             raise Fail(f"no template characters/{name}: run make_characters.py first")
     write_materials()
-    write_texts()
+    write_texts(CONTENT, TEXTS)
     write_scene()
 
 
