@@ -31,6 +31,6 @@ void LocalAnalyticsService::LogEvent(std::string_view name) { log.Append(name); 
 
 void LocalAnalyticsService::LogEvent(std::string_view name, const Parameters& parameters) { log.Append(name, parameters); }
 
-std::string LocalAnalyticsService::UserId() { return engine::Device::StoredIdentifier(UserIdFileName); }
+std::string LocalAnalyticsService::UserId() { return engine::Device::StoredIdentifier(UserIdFileName, "analytics user id"); }
 
 } // namespace game

@@ -20,7 +20,8 @@ constexpr float BandOfWidth = 0.75f;
 
 engine::Rgba Channels(engine::Rgba8 c) { return {float(c.r), float(c.g), float(c.b), float(c.a)}; }
 
-uint8_t Byte(float v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+// Rounds half up, as lround does for the values a blend of bytes gives.
+uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
 engine::Rgba8 Bytes(engine::Rgba c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 

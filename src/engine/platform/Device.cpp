@@ -154,20 +154,20 @@ std::string Device::LanguageFromLocale(std::string_view locale)
     return std::string(found == names.end() ? "Unknown" : found->second);
 }
 
-std::string Device::UniqueIdentifier() { return StoredIdentifier(IdentifierFile); }
+std::string Device::UniqueIdentifier() { return StoredIdentifier(IdentifierFile, "device id"); }
 
-std::string Device::StoredIdentifier(std::string_view fileName)
+std::string Device::StoredIdentifier(std::string_view fileName, std::string_view what)
 {
     const auto path = FileSystem::DataPath(fileName);
     if (const auto stored = FileSystem::ReadAllText(path)) {
         const std::string_view id = Trimmed(*stored);
         if (IsIdentifier(id))
             return std::string(id);
-        Log::Warning("Replacing malformed id in '" + path.string() + "'");
+        Log::Warning("Replacing malformed " + std::string(what) + " in '" + path.string() + "'");
     }
     std::string id = NewIdentifier();
     if (!FileSystem::WriteAllText(path, id))
-        Log::Warning("The id of '" + path.string() + "' could not be stored; it will change on the next run");
+        Log::Warning(std::string(what) + " could not be stored; it will change on the next run");
     return id;
 }
 

@@ -24,8 +24,9 @@ public:
 
     // 32 lower-case hex digits, made once per installation and kept in "device_id" in the data folder.
     static std::string UniqueIdentifier();
-    // 32 lower-case hex digits made once per installation and kept in that file of the data folder.
-    static std::string StoredIdentifier(std::string_view fileName);
+    // 32 lower-case hex digits made once per installation and kept in that file of the data folder;
+    // what names the id in the log.
+    static std::string StoredIdentifier(std::string_view fileName, std::string_view what);
 
     static int ProcessorCount();
     static void SetProcessorCountOverride(std::optional<int> count);
