@@ -42,6 +42,12 @@ protected:
     static City& CityNamed(const char* name) { return *CityController::FindCityByName(name); }
     static Mission& Titled(const char* title) { return *MissionController::FindMissionByTitle(title); }
 
+    static bool TutorialBarsShown()
+    {
+        const Page_Tutorial* page = Page_Tutorial::instance;
+        return page && page->pivotBlinds.Get() && page->pivotBlinds->ActiveInHierarchy();
+    }
+
     void TapButton(const engine::Component& page, std::string_view path)
     {
         const engine::Node* node = page.GetNode().Find(path);
@@ -120,6 +126,7 @@ TEST_F(FirstPlay, FromTheFirstLaunchThroughTheTutorialToTheFirstLevelsGift)
     AcceptOffer(first);
     if (HasFatalFailure())
         return;
+    EXPECT_TRUE(RunUntil([] { return !TutorialBarsShown(); }, 60)) << "the board's lessons run without the letterbox";
     AnswerTheBox();
     if (HasFatalFailure())
         return;
@@ -157,6 +164,7 @@ TEST_F(FirstPlay, FromTheFirstLaunchThroughTheTutorialToTheFirstLevelsGift)
     EXPECT_GE(GameState::stage, GameState::Stage::EARLY_STAGE_1);
     EXPECT_TRUE(GameState::canBubblesBeDismissed);
     ASSERT_TRUE(RunUntil(OnBoard, 1800)) << Where();
+    EXPECT_FALSE(TutorialBarsShown());
     const City& saltLake = CityNamed("Salt Lake City");
     EXPECT_EQ(std::count(saltLake.parkedNPCs.begin(), saltLake.parkedNPCs.end(), errand.npc.Get()), 0)
         << "the guide has left for good";
