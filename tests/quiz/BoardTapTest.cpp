@@ -3,6 +3,9 @@
 #include "core/GameState.h"
 #include "core/Menu.h"
 #include "core/Page_FrontPage.h"
+#include "progression/Page_GameState.h"
+#include "quiz/QuestionController.h"
+#include "quiz/QuestionSpot.h"
 #include "quiz/Page_TravelOverview.h"
 #include "world/City.h"
 #include "world/Connection.h"
@@ -11,6 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UiRoot.h"
 
 #include <string>
@@ -36,6 +40,29 @@ protected:
     {
         const auto* renderer = node.Object().GetComponent<engine::MeshRenderer>();
         return renderer && renderer->SharedMesh() ? renderer->SharedMesh()->Bounds().extents.x * node.LossyScale().x : 0;
+    }
+
+    // The bar's banner as the player reads it: empty while it is not shown.
+    static std::string Note()
+    {
+        const Page_GameState& bar = *Page_GameState::instance;
+        if (!bar.pivotMessage->ActiveInHierarchy())
+            return {};
+        return bar.labelMessageTitle->Text() + " / " + bar.labelMessageSubtitle->Text();
+    }
+    static bool MoneyRed()
+    {
+        const engine::Rgba c = Page_GameState::labelMoney->Color();
+        return c.g < 0.5f;
+    }
+    static bool TokensRed()
+    {
+        const engine::Rgba c = Page_GameState::instance->labelQuestions->Color();
+        return c.g < 0.5f;
+    }
+    void WaitForTheNoteToGo()
+    {
+        ASSERT_TRUE(RunUntil([] { return Note().empty(); }, 1200)) << "the note stays: " << Note();
     }
 
     // The neighbours a ticket can be bought to from the current city.
@@ -89,4 +116,60 @@ TEST_F(BoardTap, AVisitedCitysStarsStaySmallAndEachNeighbourTakesATapOnItsRing)
         TapAt({screen.x, screen.y});
         EXPECT_EQ(Page_TravelOverview::cityDestination, city) << "a tap on the ring opens the ticket";
     }
+}
+
+// Too few coins for a ticket, too few tokens for a box: without the shop to offer more, each tap says why
+// it does nothing and what brings the player on; the red counters turn back once there is enough.
+TEST_F(BoardTap, ATicketOrABoxThePlayerCannotPaySaysWhyAndHowLongToWait)
+{
+    ASSERT_TRUE(loaded);
+    // The saved game the title page continues holds no token.
+    GameState::SetNumTokens(0);
+    GameState::tokenRegenTime = engine::WallClock::Now();
+    GameState::SaveGameState();
+    EnterTheBoard();
+    if (HasFatalFailure())
+        return;
+
+    // Arrived without tokens: the boxes stand crossed out and the note tells the wait for the next one.
+    ASSERT_TRUE(RunUntil([] { return Note().find("Not enough tokens") != std::string::npos; }, 600))
+        << "no note on arrival without tokens: '" << Note() << "'";
+    EXPECT_NE(Note().find("arrives in 4:5"), std::string::npos) << "about five minutes to the next token: " << Note();
+    WaitForTheNoteToGo();
+    if (HasFatalFailure())
+        return;
+    QuestionSpot* box = nullptr;
+    for (QuestionSpot* spot : QuestionController::listActiveSpots)
+        if (spot->style == QuestionSpot::Style::UNAVAILABLE && spot->state == QuestionSpot::State::ON)
+            box = spot;
+    ASSERT_NE(box, nullptr);
+    TapVisiblePart(box->Object());
+    EXPECT_TRUE(Menu::IsState(Menu::State::Overview_Travel));
+    EXPECT_NE(Note().find("Not enough tokens"), std::string::npos) << "a tap on a crossed-out box: '" << Note() << "'";
+    EXPECT_TRUE(TokensRed());
+    GameState::SetNumTokens(3);
+    RunUntil([] { return false; }, 30);
+    EXPECT_FALSE(TokensRed()) << "tokens again";
+    WaitForTheNoteToGo();
+    if (HasFatalFailure())
+        return;
+
+    // A ticket dearer than the purse.
+    City* next = Neighbours().front();
+    const int price = GameState::currentCity->GetConnectionTo(*next)->cost;
+    GameState::SetMoney(price - 7);
+    RunUntil([] { return false; }, 120);
+    TapGround(next->Object());
+    ASSERT_EQ(Page_TravelOverview::cityDestination, next);
+    RunUntil([] { return false; }, 30);
+    EXPECT_TRUE(MoneyRed());
+    const engine::Node* buy = Page_TravelOverview::instance->GetNode().Find("TICKET/BTN_BUY/PIVOT_BUY/BTN_BUY");
+    ASSERT_NE(buy, nullptr);
+    TapAt(engine::UiRoot::Main()->WorldToScreen(buy->Position()));
+    EXPECT_TRUE(Menu::IsState(Menu::State::Overview_Travel)) << "no ticket is bought";
+    EXPECT_NE(Note().find("Not enough coins"), std::string::npos) << Note();
+    EXPECT_NE(Note().find(" 7 coins more"), std::string::npos) << Note();
+    GameState::SetMoney(price);
+    RunUntil([] { return false; }, 30);
+    EXPECT_FALSE(MoneyRed()) << "enough coins for the open ticket";
 }
