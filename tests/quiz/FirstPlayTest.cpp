@@ -169,6 +169,12 @@ TEST_F(FirstPlay, FromTheFirstLaunchThroughTheTutorialToTheFirstLevelsGift)
     EXPECT_EQ(std::count(saltLake.parkedNPCs.begin(), saltLake.parkedNPCs.end(), errand.npc.Get()), 0)
         << "the guide has left for good";
     EXPECT_FALSE(log.Contains("is not (yet) spawned")) << "every line of the guide was spoken";
+    // The tutorial's pay leaves a way on from its last city without a round or a wait for the clock.
+    CollectCoins();
+    if (HasFatalFailure())
+        return;
+    for (const Connection* line : saltLake.connections)
+        EXPECT_GE(GameState::GetMoney(), line->cost) << "the ticket to " << line->GetOtherCity(&saltLake)->Name();
 
     // On the player's own: a round of answers completes the first level, whose gift is unwrapped and
     // claimed; the level rises and the coins and tokens are booked on arrival.
