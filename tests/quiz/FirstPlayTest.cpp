@@ -8,6 +8,7 @@
 #include "core/Page_FrontPage.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
+#include "progression/Page_GameState.h"
 #include "progression/Page_Gift.h"
 #include "progression/Page_Profile.h"
 #include "progression/Page_Tutorial.h"
@@ -15,6 +16,7 @@
 #include "world/City.h"
 #include "world/CityController.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
@@ -148,6 +150,11 @@ TEST_F(FirstPlay, FromTheFirstLaunchThroughTheTutorialToTheFirstLevelsGift)
         return;
     TalkUntil(OnBoard);
     ASSERT_TRUE(RunUntil(OnBoard, 1800)) << Where();
+    // The guide spoke of the token clock up top: back on the board it shows.
+    EXPECT_TRUE(RunUntil([] {
+        const auto* bar = Page_GameState::instance;
+        return bar && bar->animCooldown.Get() && bar->animCooldown->Object().ActiveInHierarchy();
+    }, 120)) << "no token counter on the bar";
     CollectCoins();
     if (HasFatalFailure())
         return;
