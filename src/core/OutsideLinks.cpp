@@ -1,6 +1,7 @@
 #include "core/OutsideLinks.h"
 
 #include "core/GameSettings.h"
+#include "core/Page_Popup.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/LinkOpener.h"
@@ -28,9 +29,11 @@ void OutsideLinks::Open(Link link)
     const std::string address = Address(link);
     if (address.empty()) {
         engine::Log::Warning("No address configured for outside link " + std::to_string(int(link)) + "; nothing opened");
+        Page_Popup::ShowNote("note_link_failed");
         return;
     }
-    engine::LinkOpener::Open(address);
+    // The browser opens in its own window, if at all: the note says the tap was taken either way.
+    Page_Popup::ShowNote(engine::LinkOpener::Open(address) ? "note_link_opening" : "note_link_failed");
 }
 
 } // namespace game

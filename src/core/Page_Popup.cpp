@@ -9,7 +9,9 @@
 #include "engine/animation/Animation.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Localization.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Label.h"
@@ -96,6 +98,16 @@ void Page_Popup::StartNewPopup(
     PlaceBody(instance->pivotOffset, tipOffset);
     StartWatchForGameEvent(game_event, TimerSeconds);
     instance->StartSequence(instance->Sequence_Open(delay, side));
+}
+
+void Page_Popup::ShowNote(std::string_view text)
+{
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera)
+        return;
+    const engine::Vec2 size = engine::Device::ScreenSize();
+    const engine::Vec3 screen(size.x / 2, size.y / 2, 1);
+    StartNewPopup(camera->ScreenToWorldPoint(screen), text, 0, 0, GameEvent::TIMER, Mode::CENTER);
 }
 
 void Page_Popup::StartWatchForGameEvent(GameEvent game_event, float time)
@@ -194,6 +206,8 @@ void Page_Popup::ShowSide(Mode side, const std::string& text)
     case Mode::CENTER:
         PlaceBody(pivotOffset, 0);
         ShowText(labelTapTap, text);
+        // The last bubble's close left the body at scale 0: without its opening the note stays unseen.
+        PlayOpen({});
         break;
     default:
         if (SoundHooks* sounds = Hook<SoundHooks>::Get())

@@ -76,6 +76,9 @@ public:
     static bool HasGameEventHappened(GameEvent game_event);
     static void RemovePopup(bool instantly);
     static bool IsPopupClosed() { return stage == Stage::CLOSED; }
+    // A short note in the middle of the screen, for a tap whose outcome the player could not see
+    // otherwise; text is a translation key. It closes by itself like a TIMER bubble.
+    static void ShowNote(std::string_view text);
     // The sign over a souvenir whose model top is at top: its translated name in green, a 3 s timer.
     static void StartWonderStatus(engine::Vec3 top, std::string_view name, float delay);
 

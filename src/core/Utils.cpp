@@ -4,6 +4,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/WallClock.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -289,6 +290,14 @@ std::string Utils::SecondsToTimeString(int secs, bool atLeastTwoDigits)
     if (h > 0)
         return std::to_string(h) + ":" + TwoDigits(m) + ":" + TwoDigits(s);
     return (atLeastTwoDigits ? TwoDigits(m) : std::to_string(m)) + ":" + TwoDigits(s);
+}
+
+std::string Utils::FormatOne(std::string_view key, std::string_view value)
+{
+    std::string text = engine::Localization::Get(key);
+    if (const size_t at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, value);
+    return text;
 }
 
 std::string Utils::GetTimeStringUntil(engine::DateTime date)

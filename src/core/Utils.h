@@ -75,6 +75,8 @@ public:
 
     // "h:mm:ss" from an hour up; below, "mm:ss" with two-digit minutes when asked, else "m:ss".
     static std::string SecondsToTimeString(int secs, bool atLeastTwoDigits);
+    // The translation of key with its "{0}" replaced by value.
+    static std::string FormatOne(std::string_view key, std::string_view value);
     // Time from now until date without sign: "mm:ss" under an hour, else "h:mm:ss" with the hours of
     // the day (whole days are dropped).
     static std::string GetTimeStringUntil(engine::DateTime date);

@@ -201,10 +201,12 @@ void Page_GameState::PulseMoney()
     }
 }
 
+// A look asked for while its counter is hidden waits for the counter to show: dropped, a counter
+// turned red would stay red once there is enough again.
 void Page_GameState::ChangeColorOfMoney(bool canAfford)
 {
-    if (instance && Visible(instance->animMoney))
-        instance->animMoney->Play(canAfford ? "gamestate_money_ok" : "gamestate_out_of_money");
+    pendingMoneyLook = canAfford;
+    ApplyPendingLooks();
 }
 
 void Page_GameState::UpdateTokens()
@@ -223,8 +225,24 @@ void Page_GameState::PulseTokens(bool /*largePulse*/)
 
 void Page_GameState::ChangeColorOfTokens(bool hasTokens)
 {
-    if (instance && Visible(instance->animCooldown))
-        instance->animCooldown->Play(hasTokens ? "gamestate_tokens_ok" : "gamestate_out_of_tokens");
+    pendingTokensLook = hasTokens;
+    ApplyPendingLooks();
+}
+
+// The look is sampled at once: the pulse that follows a change of the count plays on the same
+// animation and would stop the tint before it is drawn.
+void Page_GameState::ApplyPendingLooks()
+{
+    if (!instance)
+        return;
+    if (pendingMoneyLook && Visible(instance->animMoney)) {
+        PlayAtOnce(*instance->animMoney, *pendingMoneyLook ? "gamestate_money_ok" : "gamestate_out_of_money");
+        pendingMoneyLook.reset();
+    }
+    if (pendingTokensLook && Visible(instance->animCooldown)) {
+        PlayAtOnce(*instance->animCooldown, *pendingTokensLook ? "gamestate_tokens_ok" : "gamestate_out_of_tokens");
+        pendingTokensLook.reset();
+    }
 }
 
 void Page_GameState::UpdateGems() { SetLabelText(labelGems, std::to_string(GameState::GetNumGems())); }
@@ -737,6 +755,7 @@ void Page_GameState::Tick()
         Utils::SetLabelInt(*labelQuestions, GameState::GetNumTokens());
     RegenerateTokens();
     CountMoney(engine::Time::deltaTime);
+    ApplyPendingLooks();
 }
 
 void Page_GameState::UpdateVisibility()
@@ -871,6 +890,8 @@ void Page_GameState::Reset()
     moneyTimer = 0;
     timeOfLastShopNote = {};
     badPeriodLogged = false;
+    pendingMoneyLook.reset();
+    pendingTokensLook.reset();
 }
 
 } // namespace game

@@ -9,6 +9,7 @@
 #include "engine/ui/UiMessageReceiver.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     static inline bool isGameStateShown = false;
     static inline int currentPhase = 0;
     static inline int pendingPhase = 0;
+    // The counters' looks asked for while they were hidden.
+    static inline std::optional<bool> pendingMoneyLook;
+    static inline std::optional<bool> pendingTokensLook;
     static inline bool showGemsUI = false;
     static inline bool showInventoryUI = false;
     static inline bool showAchievementsUI = false;
@@ -99,6 +103,7 @@ public:
     // Both sizes pulse alike.
     void PulseTokens(bool largePulse);
     static void ChangeColorOfTokens(bool hasTokens);
+    static void ApplyPendingLooks();
     static void UpdateGems();
     static void PulseGems();
     static void ShakeGems();

@@ -107,6 +107,9 @@ engine::Sequence Page_Profile::Sequence_Show()
     state = State::OPENING;
     if (anim)
         anim->Object().SetActive(false);
+    // The 3D view shows the avatars from here on, so they take the player's skin before it does, not
+    // half a second later with the panel.
+    DressTheAvatars();
     SetCamera(cam3DUI, true);
     SoundManager::TransitionTo("ProfilePanel", MixerSeconds, false);
     if (!ingame)
@@ -120,18 +123,10 @@ engine::Sequence Page_Profile::Sequence_Show()
     SoundManager::PlaySound("SND_PANEL_OPEN");
 
     int slot = 1;
-    for (int i = 0; i < NumSlots; ++i) {
-        CharacterController* avatar = Character(i);
-        if (!avatar)
-            continue;
-        avatar->info = NPCController::FindNPCInfoByName(avatar->Object().Name());
-        if (!avatar->info)
-            engine::Log::Error("Page_Profile: no character record named '" + avatar->Object().Name() + "'");
-        avatar->SetAnimationState(CharacterController::State::IDLE);
-        avatar->SetSkinColor(GameState::skinColor);
-        if (GameState::avatar && GameState::avatar->name == avatar->Object().Name())
-            slot = i;
-    }
+    for (int i = 0; i < NumSlots; ++i)
+        if (const CharacterController* avatar = Character(i))
+            if (GameState::avatar && GameState::avatar->name == avatar->Object().Name())
+                slot = i;
     currentColor = GameState::skinColor;
     currentColors.fill(GameState::skinColor);
     // A slot selected at an earlier opening would otherwise still show as selected.
@@ -141,6 +136,20 @@ engine::Sequence Page_Profile::Sequence_Show()
     SetCurrentSlot(slot);
     reactToSkinChange = true;
     state = State::OPEN;
+}
+
+void Page_Profile::DressTheAvatars()
+{
+    for (int i = 0; i < NumSlots; ++i) {
+        CharacterController* avatar = Character(i);
+        if (!avatar)
+            continue;
+        avatar->info = NPCController::FindNPCInfoByName(avatar->Object().Name());
+        if (!avatar->info)
+            engine::Log::Error("Page_Profile: no character record named '" + avatar->Object().Name() + "'");
+        avatar->SetAnimationState(CharacterController::State::IDLE);
+        avatar->SetSkinColor(GameState::skinColor);
+    }
 }
 
 void Page_Profile::SetSlotMaterial(int slot_idx, const std::shared_ptr<engine::Material>& material) const

@@ -86,6 +86,8 @@ protected:
     void OnRemoved() override;
 
 private:
+    // Each avatar with its record, idling, in the saved skin colour.
+    void DressTheAvatars();
     engine::Sequence Sequence_Show();
     engine::Sequence Sequence_Commit();
     void SetSlotMaterial(int slot_idx, const std::shared_ptr<engine::Material>& material) const;

@@ -248,6 +248,9 @@ void Page_Tutorial::StopTutorialPart1()
     GameState::showCitySpots = true;
     GameState::canGlobeBeRotated = true;
     GameState::showQuestionsOnGround = true;
+    // The board is the player's from here: bars left down would hide the bar's buttons and still let
+    // them take taps.
+    ShowLetterbox(false);
     if (GameState::stage == GameState::Stage::TUTORIAL_STAGE1)
         GameState::stage = GameState::Stage::TUTORIAL_STAGE2;
 }
@@ -273,6 +276,7 @@ void Page_Tutorial::StopTutorialPart2()
     if (PublisherHooks* publisher = Publisher())
         publisher->RefreshNotificationSchedule();
     GameState::canBubblesBeDismissed = true;
+    ShowLetterbox(false);
     isInProgress = false;
     GameState::stage = GameState::Stage::EARLY_STAGE_1;
 }

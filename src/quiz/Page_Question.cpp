@@ -226,6 +226,9 @@ engine::Sequence Page_Question::Async_OpenQuestion(Question& question, QuestionS
     pivotLongAnswer = engine::Handle<engine::SceneObject>(longAnswer ? &longAnswer->Object() : nullptr);
     if (auto* label = longAnswer ? longAnswer->Object().GetComponent<engine::Label>() : nullptr)
         label->SetText(question.answer);
+    // Only the right answer's clip shows it, and nothing else hides it again: the last card's would
+    // stand over this card's open options.
+    SetActive(pivotLongAnswer, false);
     engine::Node* questionNode = LayoutNode(QuestionLabel);
     labelQuestion = engine::Handle<engine::Label>(questionNode ? questionNode->Object().GetComponent<engine::Label>() : nullptr);
     if (engine::Label* label = labelQuestion.Get())

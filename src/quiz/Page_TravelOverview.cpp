@@ -3,6 +3,7 @@
 #include "quiz/Page_Travel.h"
 #include "quiz/QuestionController.h"
 #include "quiz/QuestionSpot.h"
+#include "quiz/ShortageNote.h"
 
 #include "characters/CharacterController.h"
 #include "core/Analytics.h"
@@ -102,14 +103,6 @@ void SetText(const engine::Handle<engine::Label>& label, std::string text)
 {
     if (engine::Label* l = label.Get())
         l->SetText(std::move(text));
-}
-
-std::string FormatOne(std::string_view key, const std::string& value)
-{
-    std::string text = engine::Localization::Get(key);
-    if (const size_t at = text.find("{0}"); at != std::string::npos)
-        text.replace(at, 3, value);
-    return text;
 }
 
 Connection* ConnectionFromCurrentTo(const City& city)
@@ -216,7 +209,7 @@ void Page_TravelOverview::ShowRoundFace(bool complete)
     if (hidden)
         hidden->Object().SetActive(false);
     if (complete && GameState::currentCity)
-        SetText(labelRoundCompletion, FormatOne("city_is_x_complete", std::to_string(GameState::currentCity->GetPercentage())));
+        SetText(labelRoundCompletion, Utils::FormatOne("city_is_x_complete", std::to_string(GameState::currentCity->GetPercentage())));
 }
 
 void Page_TravelOverview::DeactivatePage()
@@ -308,6 +301,8 @@ bool Page_TravelOverview::TickInput(float dt)
         if (QuestionController::CountQuestionSpots(GameState::currentCity, QuestionSpot::Style::UNAVAILABLE) > 0) {
             if (ShopHooks* shop = Hook<ShopHooks>::Get())
                 shop->OpenTokenMenu();
+            else
+                ShortageNote::NotEnoughTokens();
             alreadyShowedTokenSign = true;
         }
     }
@@ -371,6 +366,17 @@ void Page_TravelOverview::TickTicket()
         SetBuyAvailable(false);
     else if (!ticketBuyCanAfford && now)
         SetBuyAvailable(true);
+    if (moneyShownShort == now)
+        MarkMoney(now);
+}
+
+// The coin counter turns red for a ticket the purse cannot pay, and only as long as that holds: coins
+// earned meanwhile or a ticket closed turn it back.
+void Page_TravelOverview::MarkMoney(bool canAfford)
+{
+    moneyShownShort = !canAfford;
+    if (StatusBarHooks* bar = Hook<StatusBarHooks>::Get())
+        bar->ChangeColorOfMoney(canAfford);
 }
 
 void Page_TravelOverview::SetBuyAvailable(bool available)
@@ -468,8 +474,7 @@ void Page_TravelOverview::OnCityClicked(City& city)
     ColourPrice(price > GameState::GetMoney());
     timeSinceCityClick = 0;
     SoundManager::PlaySound("SND_CITYSPOT_CLICK");
-    if (StatusBarHooks* bar = Hook<StatusBarHooks>::Get())
-        bar->ChangeColorOfMoney(canAfford);
+    MarkMoney(canAfford);
     SetText(labelTicketHeader, engine::Localization::Get("ticket"));
     AutoButton* buy = btnBuy ? btnBuy->GetComponent<AutoButton>() : nullptr;
     if (buy) {
@@ -534,6 +539,8 @@ void Page_TravelOverview::OnCancelTicket()
     if (timeSinceCityClick < CancelGuardSeconds || !cityDestination)
         return;
     cityDestination = nullptr;
+    if (moneyShownShort)
+        MarkMoney(true);
     if (ticketBuyShown) {
         Play(animBuy, "ticket_buy_close");
         ticketBuyShown = false;
@@ -556,6 +563,8 @@ void Page_TravelOverview::OnBuyTicket()
             Play(animBuy, "ticket_buy_rattle");
         else if (ShopHooks* shop = Hook<ShopHooks>::Get(); shop && !FirstTutorialStage())
             shop->OpenCoinMenu();
+        else
+            ShortageNote::NotEnoughCoins(connection->cost - GameState::GetMoney());
         return;
     }
     Play(animItineraryTravel, "ticket_travel");
@@ -641,7 +650,7 @@ void Page_TravelOverview::Reset()
     centerButtonShown = ticketShown = ticketBuyShown = ticketUnlockShown = false;
     ticketBuyPrice = 0;
     ticketBuyCanAfford = ticketBuyIsReady = false;
-    roundSignShown = roundSignClosed = alreadyShowedTokenSign = false;
+    roundSignShown = roundSignClosed = alreadyShowedTokenSign = moneyShownShort = false;
     isCityComplete = isRoundDone = false;
 }
 

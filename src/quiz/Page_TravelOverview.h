@@ -77,6 +77,8 @@ public:
     static inline bool roundSignShown = false;
     static inline bool roundSignClosed = false;
     static inline bool alreadyShowedTokenSign = false;
+    // The coin counter shows red for the open ticket's price.
+    static inline bool moneyShownShort = false;
     static inline bool isCityComplete = false;
     static inline bool isRoundDone = false;
 
@@ -129,6 +131,7 @@ private:
     void ColourPrice(bool red);
     void SetBuyButtonLook(bool lockedConnection);
     void SetBuyAvailable(bool available);
+    static void MarkMoney(bool canAfford);
     void RefreshAutoLabels();
 };
 

@@ -1,5 +1,7 @@
 #include "quiz/QuestionSpot.h"
 
+#include "quiz/ShortageNote.h"
+
 #include "quiz/Page_Question.h"
 #include "quiz/QuestionController.h"
 #include "quiz/QuestionSheet.h"
@@ -104,6 +106,8 @@ bool QuestionSpot::Click()
         InputController::HapticFeedback_Failure();
         if (ShopHooks* shop = Hook<ShopHooks>::Get())
             shop->OpenTokenMenu();
+        else
+            ShortageNote::NotEnoughTokens();
         return false;
     default: break;
     }

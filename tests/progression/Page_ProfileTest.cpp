@@ -257,3 +257,19 @@ TEST_F(ProfileTest, ReopenedFromTheSettingsInPlayItReturnsToTheBoardWithTheAvata
     EXPECT_TRUE(player->Object().ActiveInHierarchy());
     EXPECT_EQ(GameState::avatar->name, "Explorer");
 }
+
+// The 3D view shows the avatars from the opening's first frame: they wear the player's skin from then,
+// not from the panel's appearance half a second later.
+TEST_F(ProfileTest, TheAvatarsShowTheSavedSkinFromTheFirstFrame)
+{
+    NewGame();
+    GameState::skinColor = {0.42f, 0.27f, 0.18f, 1};
+    Menu::SetState(Menu::State::Profile);
+    Step();
+    ASSERT_EQ(Page().GetState(), Page_Profile::State::OPENING);
+    for (int slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        ASSERT_NE(Avatar(slot).info, nullptr) << "the avatar shows before it knows its skin";
+        EXPECT_TRUE(Near(SkinShown(slot), GameState::skinColor));
+    }
+}

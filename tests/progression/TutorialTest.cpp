@@ -63,6 +63,12 @@ protected:
         const Page_Tutorial* page = Page_Tutorial::instance;
         return page && page->pivotBlinds.Get() && page->pivotBlinds->ActiveSelf();
     }
+    // The bars as the player sees them: the page hidden takes them along.
+    static bool BarsShown()
+    {
+        const Page_Tutorial* page = Page_Tutorial::instance;
+        return page && page->pivotBlinds.Get() && page->pivotBlinds->ActiveInHierarchy();
+    }
     static bool SkipShown()
     {
         const Page_Tutorial* page = Page_Tutorial::instance;
@@ -144,6 +150,7 @@ TEST_F(Tutorial, TheTwoEndsInEveryOrder)
         Page_Tutorial::instance->Object().SetActive(true);
         AppState::SetInt(AppState::Keys::gameStage, 1);
         GameState::canBubblesBeDismissed = false;
+        Page_Tutorial::ShowLetterbox(true);
         for (auto call : c.calls)
             call();
         EXPECT_EQ(GameState::stage, c.stage);
@@ -154,6 +161,8 @@ TEST_F(Tutorial, TheTwoEndsInEveryOrder)
         if (c.stage != S::TUTORIAL_STAGE1) {
             EXPECT_TRUE(GameState::canGlobeBeRotated && GameState::showConnections) << "the first part's end frees the globe";
         }
+        RunUntil([] { return false; }, 30);
+        EXPECT_FALSE(BarsShown()) << "either end leaves the board without the letterbox";
     }
 }
 
@@ -172,7 +181,7 @@ TEST_F(Tutorial, BackDuringTheOpeningLeavesNothingAndTheNextStartReplaysIt)
     EXPECT_EQ(Page_Tutorial::npcTutorial.Get(), nullptr);
     EXPECT_FALSE(first->available);
     RunUntil([] { return false; }, 30);
-    EXPECT_FALSE(BlindsDown());
+    EXPECT_FALSE(BarsShown());
     EXPECT_FALSE(Saved());
 
     Menu::SetState(Menu::State::SpinningTheGlobe);
@@ -200,6 +209,8 @@ TEST_F(Tutorial, TheSkipCompletesTheFirstMissionAndSavesAGameThatLoads)
     EXPECT_TRUE(HoldsTag("USA1"));
     EXPECT_TRUE(Menu::IsState(Menu::State::CityArrival) || Menu::IsState(Menu::State::Overview_Travel))
         << "the skip goes to the arrival checks; menu " << int(Menu::GetState());
+    RunUntil([] { return false; }, 30);
+    EXPECT_FALSE(BarsShown());
     ASSERT_TRUE(Saved());
     Restart();
     EXPECT_TRUE(GameState::LoadGameState(0)) << "the skip's save loads";

@@ -8,6 +8,7 @@
 #include "core/Page_FrontPage.h"
 #include "missions/Mission.h"
 #include "missions/MissionController.h"
+#include "progression/Page_GameState.h"
 #include "progression/Page_Gift.h"
 #include "progression/Page_Profile.h"
 #include "progression/Page_Tutorial.h"
@@ -15,6 +16,7 @@
 #include "world/City.h"
 #include "world/CityController.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
@@ -41,6 +43,12 @@ protected:
 
     static City& CityNamed(const char* name) { return *CityController::FindCityByName(name); }
     static Mission& Titled(const char* title) { return *MissionController::FindMissionByTitle(title); }
+
+    static bool TutorialBarsShown()
+    {
+        const Page_Tutorial* page = Page_Tutorial::instance;
+        return page && page->pivotBlinds.Get() && page->pivotBlinds->ActiveInHierarchy();
+    }
 
     void TapButton(const engine::Component& page, std::string_view path)
     {
@@ -120,6 +128,7 @@ TEST_F(FirstPlay, FromTheFirstLaunchThroughTheTutorialToTheFirstLevelsGift)
     AcceptOffer(first);
     if (HasFatalFailure())
         return;
+    EXPECT_TRUE(RunUntil([] { return !TutorialBarsShown(); }, 60)) << "the board's lessons run without the letterbox";
     AnswerTheBox();
     if (HasFatalFailure())
         return;
@@ -141,6 +150,11 @@ TEST_F(FirstPlay, FromTheFirstLaunchThroughTheTutorialToTheFirstLevelsGift)
         return;
     TalkUntil(OnBoard);
     ASSERT_TRUE(RunUntil(OnBoard, 1800)) << Where();
+    // The guide spoke of the token clock up top: back on the board it shows.
+    EXPECT_TRUE(RunUntil([] {
+        const auto* bar = Page_GameState::instance;
+        return bar && bar->animCooldown.Get() && bar->animCooldown->Object().ActiveInHierarchy();
+    }, 120)) << "no token counter on the bar";
     CollectCoins();
     if (HasFatalFailure())
         return;
@@ -157,10 +171,17 @@ TEST_F(FirstPlay, FromTheFirstLaunchThroughTheTutorialToTheFirstLevelsGift)
     EXPECT_GE(GameState::stage, GameState::Stage::EARLY_STAGE_1);
     EXPECT_TRUE(GameState::canBubblesBeDismissed);
     ASSERT_TRUE(RunUntil(OnBoard, 1800)) << Where();
+    EXPECT_FALSE(TutorialBarsShown());
     const City& saltLake = CityNamed("Salt Lake City");
     EXPECT_EQ(std::count(saltLake.parkedNPCs.begin(), saltLake.parkedNPCs.end(), errand.npc.Get()), 0)
         << "the guide has left for good";
     EXPECT_FALSE(log.Contains("is not (yet) spawned")) << "every line of the guide was spoken";
+    // The tutorial's pay leaves a way on from its last city without a round or a wait for the clock.
+    CollectCoins();
+    if (HasFatalFailure())
+        return;
+    for (const Connection* line : saltLake.connections)
+        EXPECT_GE(GameState::GetMoney(), line->cost) << "the ticket to " << line->GetOtherCity(&saltLake)->Name();
 
     // On the player's own: a round of answers completes the first level, whose gift is unwrapped and
     // claimed; the level rises and the coins and tokens are booked on arrival.

@@ -7,6 +7,7 @@
 #include "characters/SpeechBubble.h"
 #include "core/GameState.h"
 #include "core/Menu.h"
+#include "core/Page_Popup.h"
 #include "missions/Act.h"
 #include "missions/ActionController.h"
 #include "missions/ActionSequence.h"
@@ -258,6 +259,7 @@ protected:
         TapVisiblePart(box->Object());
         ASSERT_TRUE(RunUntil([] { return Menu::IsState(Menu::State::Question); }, 60)) << "the box did not open; " << Where();
         PlayFor(60);
+        EXPECT_TRUE(game::Page_Popup::IsPopupClosed()) << "a hint stands over the card: '" << game::Page_Popup::currentPopupText << "'";
         const auto& options = Page_Question::options;
         TapUi(*options[size_t(Page_Question::correctOptionIndex)]->GetNode().Parent());
         ASSERT_TRUE(Page_Question::answered) << Where();

@@ -375,3 +375,28 @@ TEST_F(Card, LettersShuffleOnlyAtDifficultyAndTheRightAnswerShowsPlain)
 }
 
 } // namespace
+
+// The explanation gives the answer away: on every card of a run it waits for the right answer, also
+// after a card that showed it.
+TEST_F(Card, TheExplanationShowsOnlyOnceTheRightAnswerIsChosen)
+{
+    const auto explanationShown = [] {
+        const engine::SceneObject* label = Page_Question::pivotLongAnswer.Get();
+        return label && label->ActiveInHierarchy();
+    };
+    for (int card = 0; card < 3; ++card) {
+        SCOPED_TRACE("card " + std::to_string(card + 1));
+        question.answer = "The Nile, card " + std::to_string(card + 1) + ".";
+        Open(question);
+        EXPECT_FALSE(explanationShown()) << "before any answer";
+        page->OnOption(WrongButton());
+        Step(30);
+        EXPECT_FALSE(explanationShown()) << "after a wrong answer";
+        page->OnOption(Page_Question::correctOptionIndex);
+        Step(30);
+        ASSERT_TRUE(explanationShown());
+        EXPECT_EQ(Page_Question::pivotLongAnswer->GetComponent<engine::Label>()->Text(), question.answer);
+        page->OnContinue();
+        Step(90);
+    }
+}

@@ -152,7 +152,8 @@ TEST_F(TutorialChain, TheGuideTeachesTheBoardAwardsTheTagAndEverySaveLoads)
     ASSERT_TRUE(first->completed) << Where();
     EXPECT_TRUE(HoldsTag("USA1"));
     ASSERT_TRUE(RunUntil([&] { return !page.calls.empty(); }, 1800)) << Where();
-    EXPECT_EQ(page.calls, std::vector<std::string> {"part 1 ends"});
+    // The board's lessons began without the letterbox.
+    EXPECT_EQ(page.calls, (std::vector<std::string> {"blinds hidden", "part 1 ends"}));
     EXPECT_EQ(GameState::stage, GameState::Stage::TUTORIAL_STAGE2);
     AcceptOffer(*first->nextMission);
     if (HasFatalFailure())

@@ -26,6 +26,11 @@ def write(path, document):
 
 # The spot's radius at scale 1: the looks scale it by 0.03 (a dot) to 0.16 (a city to tap).
 SPOT_RADIUS = 0.35
+# The glow ring around the spot, and the tap sphere that covers it at the looks of a city to tap.
+GLOW_SCALE = 1.6
+TAP_RADIUS = round(SPOT_RADIUS * GLOW_SCALE * 0.16, 3)
+# A round star's size under the name; its clips pulse it relative to this size.
+STAR_SCALE = 0.012
 
 
 def disc(segments=24, inner=0.0):
@@ -41,7 +46,8 @@ def disc(segments=24, inner=0.0):
     return {"positions": positions, "normals": [0, 0, -1] * count, "submeshes": [triangles]}
 
 
-def beam(width=0.2):
+# A thin shaft of light: the looks stretch it up to twenty times its length over a visited city.
+def beam(width=0.06):
     h = width / 2
     positions, triangles = [], []
     corners = [(-h, -h), (h, -h), (h, h), (-h, h)]
@@ -52,8 +58,9 @@ def beam(width=0.2):
     return {"positions": positions, "submeshes": [triangles]}
 
 
-def material(name, rgb):
-    return {"name": name, "shader": "Unlit/Color", "colors": {"_Color": list(rgb) + [1]}}
+def material(name, rgb, alpha=1):
+    shader = "Unlit/Color" if alpha == 1 else "Unlit/Transparent"
+    return {"name": name, "shader": shader, "colors": {"_Color": list(rgb) + [alpha]}}
 
 
 
@@ -70,27 +77,34 @@ def scale(path, keys):
     return {"path": path, "property": "scale", "keys": keys}
 
 
+def star_scale(keys):
+    """A star clip's scale track: its keys are factors of the star's own size."""
+    for k in keys:
+        k["value"] = [round(v * STAR_SCALE, 6) for v in k["value"]]
+    return scale("", keys)
+
+
 def star_clips():
     clips = {}
     for k in RANKS:
         clips[f"city_roundstar_setready{k}"] = clip(f"city_roundstar_setready{k}", 0.25,
-            rank_tracks(k) + [scale("", [key(0, [0.6] * 3, "easeOutBack"), key(0.25, [1, 1, 1])])])
+            rank_tracks(k) + [star_scale([key(0, [0.6] * 3, "easeOutBack"), key(0.25, [1, 1, 1])])])
         clips[f"city_roundstar_setnotready{k}"] = clip(f"city_roundstar_setnotready{k}", 0.25,
-            rank_tracks(k) + [scale("", [key(0, [1, 1, 1]), key(0.25, [0.7] * 3)])])
+            rank_tracks(k) + [star_scale([key(0, [1, 1, 1]), key(0.25, [0.7] * 3)])])
         clips[f"city_roundstar_active{k}"] = clip(f"city_roundstar_active{k}", 1.0,
-            rank_tracks(k) + [scale("", [key(0, [1, 1, 1], "easeInOutSine"), key(0.5, [1.25] * 3, "easeInOutSine"),
+            rank_tracks(k) + [star_scale([key(0, [1, 1, 1], "easeInOutSine"), key(0.5, [1.25] * 3, "easeInOutSine"),
                                           key(1.0, [1, 1, 1])])], wrap="loop")
         clips[f"city_roundstar_timer{k}"] = clip(f"city_roundstar_timer{k}", 2.0,
-            rank_tracks(k) + [scale("", [key(0, [0.8] * 3, "easeInOutSine"), key(1.0, [0.9] * 3, "easeInOutSine"),
+            rank_tracks(k) + [star_scale([key(0, [0.8] * 3, "easeInOutSine"), key(1.0, [0.9] * 3, "easeInOutSine"),
                                           key(2.0, [0.8] * 3)])], wrap="loop")
         clips[f"city_roundstar_pulse{k}"] = clip(f"city_roundstar_pulse{k}", 0.4,
-            rank_tracks(k) + [scale("", [key(0, [1, 1, 1], "easeOutQuad"), key(0.15, [1.6] * 3, "easeInQuad"),
+            rank_tracks(k) + [star_scale([key(0, [1, 1, 1], "easeOutQuad"), key(0.15, [1.6] * 3, "easeInQuad"),
                                           key(0.4, [1, 1, 1])])])
     for old in RANKS:
         for new in (1, 2):
             name = f"city_roundstar_turndone{old}{new}"
             clips[name] = clip(name, 0.6, rank_tracks(old) + rank_tracks(new, 0.3) + [
-                scale("", [key(0, [1, 1, 1], "easeInQuad"), key(0.3, [0.2] * 3, "easeOutBack"), key(0.6, [1, 1, 1])])])
+                star_scale([key(0, [1, 1, 1], "easeInQuad"), key(0.3, [0.2] * 3, "easeOutBack"), key(0.6, [1, 1, 1])])])
     return clips
 
 
@@ -110,7 +124,7 @@ def renderer(mesh, mat):
 
 
 def star(i):
-    return {"name": f"STAR{i}", "active": False, "scale": [0.012] * 3,
+    return {"name": f"STAR{i}", "active": False, "scale": [STAR_SCALE] * 3,
             "components": [{"type": "Animation", "clips": [f"clips/city/{n}" for n in sorted(star_clips())],
                             "playAutomatically": False}],
             "children": [{"name": node, "active": r == 0, "components": renderer("Disc", "Star" + node.title())}
@@ -120,7 +134,7 @@ def star(i):
 def template():
     spot = {"name": "SPOT", "scale": [0.03] * 3, "children": [
         {"name": "DISC", "components": renderer("Disc", "SpotNormal")},
-        {"name": "GLOW", "position": [0, 0, 0.001], "scale": [1.6] * 3, "components": renderer("Ring", "GlowNormal")},
+        {"name": "GLOW", "position": [0, 0, 0.001], "scale": [GLOW_SCALE] * 3, "components": renderer("Ring", "GlowNormal")},
         {"name": "BEAM", "active": False, "scale": [5, 5, 10], "components": renderer("Beam", "BeamNormal")},
         {"name": "PULSE", "active": False, "scale": [1.4] * 3, "components": renderer("Ring", "GlowYellow")},
         {"name": "BUMP", "active": False, "components": renderer("Ring", "SpotYellow") + [
@@ -139,8 +153,10 @@ def template():
             "pivotBump": "SPOT/BUMP", "pivotLock": "LOCK", "textName": "NAME/LABEL", "pivotRound": "NAME/ROUNDS",
             "animBump": "SPOT/BUMP", "animNameAndRounds": "NAME", "spotRenderer": "SPOT/DISC",
             "glowRenderer": "SPOT/GLOW", "beamRenderer": "SPOT/BEAM"}
-    return {"object": {"name": "CitySpot", "components": [city, {"type": "Animation", "clips": ["clips/city/city_unlock"],
-                                                                  "playAutomatically": False}],
+    tap = {"type": "SphereCollider", "radius": TAP_RADIUS}
+    return {"object": {"name": "CitySpot", "layer": "Click",
+                       "components": [tap, city, {"type": "Animation", "clips": ["clips/city/city_unlock"],
+                                                  "playAutomatically": False}],
                        "children": [spot, name, lock]}}
 
 
@@ -154,7 +170,7 @@ def main():
              "StarGrey": (0.45, 0.47, 0.5), "StarSilver": (0.8, 0.82, 0.86), "StarGold": (1, 0.78, 0.15),
              "Lock": (0.3, 0.3, 0.35)}
     for name, rgb in looks.items():
-        write(f"materials/city/{name}", material("City" + name, rgb))
+        write(f"materials/city/{name}", material("City" + name, rgb, 0.5 if name.startswith("Beam") else 1))
     for name, document in {**star_clips(), **spot_clips()}.items():
         write(f"clips/city/{name}", document)
     write("templates/CitySpot", template())

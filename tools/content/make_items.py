@@ -31,7 +31,7 @@ SEED = 1912
 
 # name, hat, size, shape
 ROWS = [
-    ("Compass", "", "", "disc"), ("Sextant", "", "", "wedge"), ("Spyglass", "", "", "tube"),
+    ("Compass", "", "", "compass"), ("Sextant", "", "", "wedge"), ("Spyglass", "", "", "tube"),
     ("Pocket Watch", "", "", "disc"), ("Lantern", "", "", "box"), ("Map Scroll", "", "", "tube"),
     ("Ship Bell", "", "", "cone"), ("Anchor", "", "1.5", "wedge"), ("Kettle", "", "", "box"),
     ("Fishing Rod", "", "", "tube"), ("Telescope", "", "1.5", "tube"), ("Kite", "", "", "wedge"),
@@ -95,6 +95,17 @@ class MeshBuilder(KitMeshBuilder):
 
 
 STRAW = [0.93, 0.82, 0.48, 1]
+BRASS, FACE, NEEDLE = [0.85, 0.66, 0.25, 1], [0.96, 0.95, 0.9, 1], [0.85, 0.12, 0.1, 1]
+
+
+def compass(m):
+    """A brass case with a white face and a red needle pointing north: the errand's item must read as
+    a compass from the board's height, not as a coloured dot."""
+    m.prism(0, 0.02, 0.065, 0.06, 16, BRASS, BRASS)
+    m.prism(0.02, 0.023, 0.052, 0.052, 16, FACE, FACE)
+    y, w, r = 0.025, 0.012, 0.046
+    m.triangle((-w, y, 0), (0, y, r), (w, y, 0), NEEDLE)
+    m.triangle((w, y, 0), (0, y, -r), (-w, y, 0), BRASS)
 
 
 def colour(rng):
@@ -106,7 +117,9 @@ def shape_mesh(name, shape, rng):
     a, b = colour(rng), colour(rng)
     if name.endswith("StrawHat"):
         a = STRAW
-    if shape == "disc":
+    if shape == "compass":
+        compass(m)
+    elif shape == "disc":
         m.prism(0, 0.015, 0.04, 0.04, 10, a, b)
     elif shape == "tube":
         m.prism(0, 0.09, 0.012, 0.01, 6, a, b)
