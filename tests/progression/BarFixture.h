@@ -13,17 +13,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace bar {
 
 using namespace game;
 
 // The settings and the menu of the main scene with only the named pages, each at its menu state (-1: none).
-inline void BuildShippedPages(engine::Scene& scene, std::initializer_list<std::pair<std::string_view, int>> kept)
+using PageList = std::vector<std::pair<std::string_view, int>>;
+
+inline void BuildShippedPages(engine::Scene& scene, const PageList& kept)
 {
     const auto text = engine::Resources::LoadText("scenes/Main");
     ASSERT_TRUE(text);
@@ -75,16 +77,17 @@ public:
     void SetSolarLongitude(float) override {}
 };
 
-// The shipped status bar, taken from the main scene with the settings and a menu holding no other page.
+// The shipped status bar, taken from the main scene with the settings and a menu holding no other page
+// than those asked for.
 class BarFixture : public CoreFixture {
 protected:
-    BarFixture()
+    explicit BarFixture(PageList pages = {{"Page_GameState", -1}})
     {
         ResetBar();
         RegisterProgressionComponents();
         Hook<CameraHooks>::Set(&camera);
         Hook<SoundHooks>::Set(&sounds);
-        Runtime().Scenes().AddToBuild("Bar", [](engine::Scene& scene) { BuildBar(scene); });
+        Runtime().Scenes().AddToBuild("Bar", [pages](engine::Scene& scene) { BuildShippedPages(scene, pages); });
     }
     ~BarFixture() override
     {
@@ -132,9 +135,6 @@ protected:
     pages::Events events;
     RecordingSounds sounds;
     BoardCamera camera;
-
-private:
-    static void BuildBar(engine::Scene& scene) { BuildShippedPages(scene, {{"Page_GameState", -1}}); }
 };
 
 } // namespace bar

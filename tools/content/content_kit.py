@@ -121,6 +121,21 @@ def put_menu_page(scene, page, after, state):
     next(c for c in menu["components"] if c["type"] == "Menu")["pages"][state] = "PAGES/" + page["name"]
 
 
+def write_texts(content, texts):
+    """Puts (key, en, de) rows into content/data/translation.csv: ours replace their old versions in place,
+    new ones go at the end; other rows are kept."""
+    path = content / "data" / "translation.csv"
+    with open(path, encoding="utf-8", newline="") as source:
+        table = list(csv.reader(source))
+    header = table[0]
+    if header[:3] != ["key", "en", "de"] or len(header) != 3:
+        raise Fail("translation.csv: expected the columns key, en, de")
+    ours = {k: [k, en, de] for k, en, de in texts}
+    out = [header] + [ours.pop(row[0]) if row and row[0] in ours else row for row in table[1:]]
+    out += [ours[k] for k, _, _ in texts if k in ours]
+    path.write_text(csv_text(out), encoding="utf-8")
+
+
 def png(width, height, raw):
     """An RGBA PNG from scanlines that already carry their filter byte."""
     def chunk(kind, data):

@@ -9,13 +9,12 @@ panel. Each avatar's skin in its model is white (make_characters.py), the base c
 The menu's page list names both pages at their states. Run after make_characters.py, which writes the
 avatars' templates. Running it again writes the same files.
 """
-import csv
 import json
 import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from content_kit import Fail, csv_text  # noqa: E402
+from content_kit import Fail, write_texts as kit_write_texts  # noqa: E402
 
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 PAGE = "/Menu/PAGES/Page_Profile"
@@ -161,17 +160,7 @@ def write_materials():
 
 
 def write_texts():
-    """Our rows replace their old versions in place, new ones go at the end; other rows are kept."""
-    path = CONTENT / "data" / "translation.csv"
-    with open(path, encoding="utf-8", newline="") as source:
-        table = list(csv.reader(source))
-    header = table[0]
-    ours = {k: [k, en, de] for k, en, de in TEXTS}
-    if header[:3] != ["key", "en", "de"] or len(header) != 3:
-        raise Fail("translation.csv: expected the columns key, en, de")
-    out = [header] + [ours.pop(row[0]) if row and row[0] in ours else row for row in table[1:]]
-    out += [ours[k] for k, _, _ in TEXTS if k in ours]
-    path.write_text(csv_text(out), encoding="utf-8")
+    kit_write_texts(CONTENT, TEXTS)
 
 
 def main():
