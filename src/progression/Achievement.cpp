@@ -136,14 +136,15 @@ int CompletedChains()
         [](const auto& chain) { return chain && chain->IsCompleted(); }));
 }
 
-// A missing pole city reads as never visited; once said is enough.
+// A world without the pole city reads as never there; once said is enough, and only as a note, since a
+// world may leave the pole out.
 int NorthPoleVisits()
 {
     static bool logged = false;
     if (const City* pole = CityController::FindCityByName(Achievement::NorthPoleCity))
         return pole->numVisits;
     if (!logged)
-        engine::Log::Warning("Achievement: no city \"" + std::string(Achievement::NorthPoleCity) +
+        engine::Log::Message("Achievement: no city \"" + std::string(Achievement::NorthPoleCity) +
             "\"; the top of the world counts no visit");
     logged = true;
     return 0;

@@ -23,6 +23,13 @@ using nlohmann::json;
 
 json Scene(const char* path) { return json::parse(engine::Resources::LoadText(path).value_or("{}")); }
 
+// The list at key, empty when missing: held, so pointers into it stay valid.
+const json& List(const json& object, const char* key)
+{
+    static const json empty = json::array();
+    return object.contains(key) ? object.at(key) : empty;
+}
+
 const json* Named(const json& list, const std::string& name)
 {
     for (const auto& entry : list)
@@ -38,7 +45,7 @@ const json* At(const json& object, const std::string& path)
     size_t from = 0;
     while (here && from <= path.size()) {
         const size_t to = std::min(path.find('/', from), path.size());
-        here = Named(here->value("children", json::array()), path.substr(from, to - from));
+        here = Named(List(*here, "children"), path.substr(from, to - from));
         from = to + 1;
     }
     return here;
@@ -46,7 +53,7 @@ const json* At(const json& object, const std::string& path)
 
 const json* Component(const json& object, const std::string& type)
 {
-    for (const auto& component : object.value("components", json::array()))
+    for (const auto& component : List(object, "components"))
         if (component.value("type", "") == type)
             return &component;
     return nullptr;
@@ -182,11 +189,14 @@ TEST_F(AchievementContent, EveryAchievementKeyIsTranslated)
         "collect_x_souvenirs", "collect_x_hats", "collect_x_wonders", "befriend_x_characters",
         "get_x_correct_answers_in_a_row", "pop_x_clouds", "oh_dear", "space_view", "top_of_the_world", "all",
         "you_unlocked"};
-    for (const std::string language : engine::Localization::Languages()) {
+    for (const std::string& language : engine::Localization::Languages()) {
         ASSERT_TRUE(engine::Localization::SetCurrentLanguage(language));
         for (const char* key : keys) {
             EXPECT_TRUE(engine::Localization::HasKey(key)) << key;
-            EXPECT_NE(engine::Localization::Get(key), key) << key << " " << language;
+            // English's "all" reads as its key.
+            if (language != "en" || std::string_view(key) != "all") {
+                EXPECT_NE(engine::Localization::Get(key), key) << key << " " << language;
+            }
         }
     }
 }
