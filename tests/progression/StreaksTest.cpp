@@ -5,7 +5,10 @@
 #include "progression/Streak.h"
 #include "progression/StreakController.h"
 
+#include "missions/Page_NPC.h"
 #include "missions/StreakHooks.h"
+
+#include "characters/NPC.h"
 
 #include "characters/CoinController.h"
 
@@ -183,4 +186,17 @@ TEST_F(Streaks, TheBarOpensCountsAndHidesWithTheStatusBar)
     Step(60);
     EXPECT_EQ(Page_Streaks::stage, Stage::OFF);
     EXPECT_FALSE(BarShown());
+}
+
+// A box opened during a conversation holds it, as the card would otherwise talk over it.
+TEST_F(Streaks, ABoxOpenedDuringAConversationSuspendsIt)
+{
+    Page_NPC::Reset();
+    Boxes().SuspendConversation();
+    EXPECT_FALSE(Page_NPC::IsConversationSuspended()) << "no conversation, nothing to hold";
+    auto& npc = engine::SceneObject::Create("Guide").AddComponent<NPC>();
+    Page_NPC::currentNPC = &npc;
+    Boxes().SuspendConversation();
+    EXPECT_TRUE(Page_NPC::IsConversationSuspended());
+    Page_NPC::Reset();
 }

@@ -165,7 +165,7 @@ TEST_F(ProgressionPagesWindow, ThreeMarkersAndTheStreakBar)
         Frame();
     QuestionSpotHooks* boxes = Hook<QuestionSpotHooks>::Get();
     ASSERT_NE(boxes, nullptr);
-    const float offsets[][2] = {{0.6f, -0.8f}, {-0.7f, 0.5f}, {0.3f, 0.9f}};
+    const float offsets[][2] = {{1.5f, -2.2f}, {-1.8f, 1.4f}, {0.9f, 2.4f}};
     for (const auto& offset : offsets) {
         ++GameState::currentStreak;
         const GeoPos at(denver->geopos.lattitude + offset[0], denver->geopos.longitude + offset[1]);

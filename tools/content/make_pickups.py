@@ -32,6 +32,8 @@ POOL_COINS = 48
 POOL_GEMS = 6
 POOL_STARS = 6
 REST_HEIGHT = 0.05
+# A streak marker's pin stands on its tip.
+STREAK_HEIGHT = 0.09
 
 
 def write(path, document):
@@ -172,7 +174,7 @@ def clips():
             ("scale", [key(0, s(1.2), "easeInQuad"), key(0.75, s(0))])]),
         # Streak markers: a flag that springs up from the ground, then turns slowly.
         "streak_popup": clip("streak_popup", 0.6, [
-            ("position", [key(0, y(0), "easeOutBack"), key(0.6, y(r))]),
+            ("position", [key(0, y(0), "easeOutBack"), key(0.6, y(STREAK_HEIGHT))]),
             ("scale", [key(0, s(0), "easeOutBack"), key(0.6, s(1))])]),
         "streak_rotate": clip("streak_rotate", 3, [
             ("rotation", [key(0, [0, 0, 0]), key(3, [0, 360, 0])])], wrap="loop"),
@@ -256,7 +258,8 @@ def main():
     write("meshes/pickups/Token", disc("Token", 0.035, 0.01, [0.3, 0.6, 1, 1], [0.15, 0.35, 0.8, 1], sides=8))
     write("meshes/pickups/Gem", gem("Gem", 0.03, 0.07, [0.45, 1, 0.7, 1], [0.1, 0.7, 0.4, 1]))
     write("meshes/pickups/Star", star("Star", 0.045, 0.02, 0.025, [1, 1, 1, 1], [0.8, 0.8, 0.8, 1]))
-    write("meshes/pickups/Streak", star("Streak", 0.05, 0.025, 0.02, [1, 0.55, 0.2, 1], [0.85, 0.35, 0.1, 1]))
+    # A five-sided pin, its tip in the ground, so it reads from above as well as from the side.
+    write("meshes/pickups/Streak", gem("Streak", 0.045, 0.14, [1, 0.6, 0.2, 1], [0.85, 0.3, 0.1, 1], sides=5))
     looks = {"Coin": [1, 1, 1, 1], "Token": [1, 1, 1, 1], "Gem": [1, 1, 1, 1], "Streak": [1, 1, 1, 1],
              "StarGreen": [0.35, 1, 0.35, 1], "StarGold": [1, 0.8, 0.15, 1]}
     for name, color in looks.items():

@@ -206,14 +206,15 @@ def button(pivot, x, icon, color, message, extra=()):
 
 def streak_bar():
     """Off until the first increase: the page switches it on and off."""
-    width = 560
+    width = 380
     fill = node("FILL", [-width / 2, 0, 0], [sprite("BAR", width, 34, [1, 0.55, 0.2, 1], 3, "Filled", fillAmount=0,
                                                      pivot=[0, 0.5]), {"type": "ProgressBar", "value": 0}])
-    return node("STREAKBAR", [0, -95, 0], [player("streakbar_show", "streakbar_hide")], [
+    # Under the coins and tokens, clear of the board's city panel in the middle.
+    return node("STREAKBAR", [-790, -100, 0], [player("streakbar_show", "streakbar_hide")], [
         node("FRAME", components=[sprite("FRAME", width + 40, 70, PANEL, 1, "Sliced")]),
         node("TRACK", components=[sprite("BAR", width, 34, [0.05, 0.08, 0.18, 1], 2, "Sliced")]),
         fill,
-        node("LABEL", components=[label(30, 4, WHITE, "0 / 0", 200, 40)]),
+        node("LABEL", components=[label(30, 4, WHITE, "0 / 0", 160, 40)]),
     ], active=False)
 
 
