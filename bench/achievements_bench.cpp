@@ -17,7 +17,11 @@ namespace {
 void CheckAchievements(benchmark::State& state)
 {
     const ShippedWorld world("bench-achievements");
-    game::Menu::SetState(game::Menu::State::CityArrival);
+    game::Menu::SetState(game::Menu::State::Overview_Travel);
+    if (!game::Menu::IsActionAllowed(game::Menu::Action::SHOW_NOTIFICATIONS)) {
+        state.SkipWithError("notifications not allowed on the board");
+        return;
+    }
     game::GameState::SetMoney(500);
     for (game::City* city : game::CityController::listCities)
         city->numVisits = 1;

@@ -3,6 +3,7 @@
 #include "progression/Achievement.h"
 #include "progression/AchievementEntry.h"
 #include "progression/Page_AchievementList.h"
+#include "progression/Page_Achievements.h"
 
 #include "world/CityController.h"
 
@@ -231,4 +232,43 @@ TEST_F(AchievementList, ChecksUnlockReachedEntriesWhereNotificationsMayShow)
     EXPECT_EQ(Entry(C::OH_DEAR, 1).state, S::UNLOCKED);
     EXPECT_EQ(Entry(C::LENGTH_OF_STREAK, 10).state, S::UNLOCKED);
     EXPECT_EQ(Achievement::CheckAchievements(), 0);
+}
+
+namespace {
+
+// The star panel, bound here to a state of its own so the menu can switch to it.
+class StarPanel : public BarFixture {
+protected:
+    StarPanel() : BarFixture({{"Page_GameState", -1}, {"Page_Achievements", int(Menu::State::Streaks)}})
+    {
+        Load();
+        ShowOnBoard();
+    }
+};
+
+} // namespace
+
+// The card opens, then its three stars pop in one after the other, spread evenly, and wait for the tap.
+TEST_F(StarPanel, ThreeStarsPopInSpreadEvenly)
+{
+    Menu::SetState(Menu::State::Streaks);
+    engine::Node* node = Bar().GetNode().Parent()->Find("Page_Achievements");
+    ASSERT_NE(node, nullptr);
+    auto* page = node->Object().GetComponent<Page_Achievements>();
+    ASSERT_NE(page, nullptr);
+    Step();
+    EXPECT_EQ(page->GetStep(), Page_Achievements::AwardStep::OPEN);
+    Step(20);
+    EXPECT_EQ(page->GetStep(), Page_Achievements::AwardStep::SHOW_STARS);
+    Step(60);
+    EXPECT_EQ(page->GetStep(), Page_Achievements::AwardStep::LET_USER_COLLECT_STARS);
+    EXPECT_EQ(page->Shown(), 3);
+    const float xs[] = {-280, 0, 280};
+    for (int i = 0; i < 3; ++i) {
+        const engine::Node* star = page->GetNode().Find("STARS/STAR" + std::to_string(i + 1));
+        ASSERT_NE(star, nullptr);
+        EXPECT_TRUE(star->Object().ActiveSelf()) << i;
+        EXPECT_FLOAT_EQ(star->LocalPosition().x, xs[i]) << i;
+        EXPECT_NEAR(star->LocalScale().x, 1, 1e-3) << i;
+    }
 }
