@@ -43,6 +43,20 @@ protected:
                 n += test(x, image.At(x, image.Height() - 1 - y));
         return n;
     }
+
+    // Light pixels in the middle third of the picture, where the panels' cards lie.
+    static int LightCentre(const engine::Image& image)
+    {
+        const int w = image.Width();
+        const int h = image.Height();
+        int n = 0;
+        for (int y = h / 3; y < 2 * h / 3; ++y)
+            for (int x = w / 3; x < 2 * w / 3; ++x) {
+                const engine::Rgba8 p = image.At(x, y);
+                n += p.r > 200 && p.g > 200 && p.b > 200;
+            }
+        return n;
+    }
 };
 
 } // namespace
@@ -68,15 +82,7 @@ TEST_F(ProgressionPagesWindow, TheLogbookShowsItsFiguresOverTheTitlePage)
     const auto image = Screenshot(shot);
     ASSERT_TRUE(image);
     // The light card fills the middle of the picture.
-    const int w = image->Width();
-    const int h = image->Height();
-    int card = 0;
-    for (int y = h / 3; y < 2 * h / 3; ++y)
-        for (int x = w / 3; x < 2 * w / 3; ++x) {
-            const engine::Rgba8 p = image->At(x, y);
-            card += p.r > 200 && p.g > 200 && p.b > 200;
-        }
-    EXPECT_GT(card, w * h / 9 / 2) << "the card covers the centre";
+    EXPECT_GT(LightCentre(*image), image->Width() * image->Height() / 9 / 2) << "the card covers the centre";
 }
 
 TEST_F(ProgressionPagesWindow, TheBarShowsItsButtonsWithTheirBadgesAndTheShopNote)
@@ -138,15 +144,7 @@ TEST_F(ProgressionPagesWindow, TheAchievementListShowsItsRowsAndAClaim)
 
     const auto image = Screenshot(shot);
     ASSERT_TRUE(image);
-    const int w = image->Width();
-    const int h = image->Height();
-    int card = 0;
-    for (int y = h / 3; y < 2 * h / 3; ++y)
-        for (int x = w / 3; x < 2 * w / 3; ++x) {
-            const engine::Rgba8 p = image->At(x, y);
-            card += p.r > 200 && p.g > 200 && p.b > 200;
-        }
-    EXPECT_GT(card, w * h / 9 / 3) << "the rows cover the centre";
+    EXPECT_GT(LightCentre(*image), image->Width() * image->Height() / 9 / 3) << "the rows cover the centre";
 }
 
 // Three right first-try answers stand as three markers around the city, and the streak bar under the
