@@ -272,3 +272,56 @@ TEST_F(StarPanel, ThreeStarsPopInSpreadEvenly)
         EXPECT_NEAR(star->LocalScale().x, 1, 1e-3) << i;
     }
 }
+
+namespace {
+
+// The shipped list with its row template taken out.
+void DropRowTemplate(nlohmann::json& page)
+{
+    if (page["name"] != "Page_AchievementList")
+        return;
+    auto* node = &page;
+    for (const char* name : {"ANIM", "FRAME", "LIST", "CONTENT"})
+        for (auto& child : (*node)["children"])
+            if (child["name"] == name) {
+                node = &child;
+                break;
+            }
+    (*node)["children"] = nlohmann::json::array();
+}
+
+class ListWithoutRows : public BarFixture {
+protected:
+    ListWithoutRows() :
+        BarFixture({{"Page_GameState", -1}, {"Page_AchievementList", int(Menu::State::AchievementList)}}, &DropRowTemplate)
+    {
+        Achievement::Reset();
+        Page_AchievementList::Reset();
+    }
+    ~ListWithoutRows() override { Page_AchievementList::Reset(); }
+};
+
+} // namespace
+
+// Without its row template the list says so once, opens empty and still closes.
+TEST_F(ListWithoutRows, OpensEmptyAndCloses)
+{
+    engine::Log::Capture log;
+    Load();
+    ShowOnBoard();
+    int said = 0;
+    for (const auto& line : log.Lines())
+        said += line.text.find("no row template") != std::string::npos;
+    EXPECT_EQ(said, 1);
+    // The label of the row's claim button, named among the page's texts, is gone too.
+    const int errors = log.Count(engine::LogLevel::Error);
+    Menu::SetState(Menu::State::AchievementList);
+    Step(120);
+    Page_AchievementList& list = *Page_AchievementList::instance;
+    EXPECT_TRUE(list.entries.empty());
+    EXPECT_EQ(list.GetState(), ListState::OPEN);
+    list.OnExit();
+    Step(60);
+    EXPECT_EQ(Menu::GetState(), Menu::State::CityArrival);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), errors) << "opening and closing add nothing";
+}

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,7 +26,10 @@ using namespace game;
 // The settings and the menu of the main scene with only the named pages, each at its menu state (-1: none).
 using PageList = std::vector<std::pair<std::string_view, int>>;
 
-inline void BuildShippedPages(engine::Scene& scene, const PageList& kept)
+// Each kept page's tree may be changed before it is built.
+using PageEdit = std::function<void(nlohmann::json& page)>;
+
+inline void BuildShippedPages(engine::Scene& scene, const PageList& kept, const PageEdit& edit = {})
 {
     const auto text = engine::Resources::LoadText("scenes/Main");
     ASSERT_TRUE(text);
@@ -52,6 +56,9 @@ inline void BuildShippedPages(engine::Scene& scene, const PageList& kept)
         if (state >= 0)
             slots[size_t(state)] = "PAGES/" + std::string(name);
     }
+    if (edit)
+        for (auto& page : found)
+            edit(page);
     pages["children"] = found;
     menu["components"][0]["pages"] = slots;
     engine::ContentBuild build("scenes/Main");
@@ -81,13 +88,14 @@ public:
 // than those asked for.
 class BarFixture : public CoreFixture {
 protected:
-    explicit BarFixture(PageList pages = {{"Page_GameState", -1}})
+    explicit BarFixture(PageList pages = {{"Page_GameState", -1}}, PageEdit edit = {})
     {
         ResetBar();
         RegisterProgressionComponents();
         Hook<CameraHooks>::Set(&camera);
         Hook<SoundHooks>::Set(&sounds);
-        Runtime().Scenes().AddToBuild("Bar", [pages](engine::Scene& scene) { BuildShippedPages(scene, pages); });
+        Runtime().Scenes().AddToBuild(
+            "Bar", [pages, edit](engine::Scene& scene) { BuildShippedPages(scene, pages, edit); });
     }
     ~BarFixture() override
     {
