@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -365,6 +366,23 @@ void Achievement::Load(const SaveFile& store)
     }
     if (!odd.empty())
         engine::Log::Warning("Achievement: save values neither \"Unlocked\" nor \"Claimed\" read as in progress: " + odd);
+    WarnOfUnknownKeys(store);
+}
+
+// Keys of the family's shape that name no entry (a target or category the table does not have) are left
+// alone; said once per load.
+void Achievement::WarnOfUnknownKeys(const SaveFile& store)
+{
+    std::string unknown;
+    for (const std::string& key : store.KeysWithPrefix("A")) {
+        const bool family = key.size() > 1 && std::isdigit(static_cast<unsigned char>(key[1])) &&
+            key.find('.') != std::string::npos;
+        const auto& table = Table();
+        if (family && std::none_of(table.begin(), table.end(), [&key](const Achievement& a) { return a.GetIDString() == key; }))
+            unknown += (unknown.empty() ? "" : ", ") + key;
+    }
+    if (!unknown.empty())
+        engine::Log::Warning("Achievement: save keys of no entry are ignored: " + unknown);
 }
 
 } // namespace game

@@ -109,6 +109,7 @@ public:
 
 private:
     static std::vector<Achievement>& Table();
+    static void WarnOfUnknownKeys(const SaveFile& store);
 };
 
 } // namespace game

@@ -23,6 +23,7 @@
 #include "core/SaveFile.h"
 #include "core/Utils.h"
 
+#include "engine/base/Log.h"
 #include "engine/platform/Localization.h"
 
 #include <gtest/gtest.h>
@@ -249,9 +250,14 @@ TEST_F(AchievementTable, SaveKeepsUnlockedAndClaimedOnly)
 
     store.SetString("A0.25", "unlocked");
     store.SetString("A0.50", "Done");
+    store.SetString("A0.11", "Claimed");
+    store.SetString("A99.all", "Unlocked");
     Achievement::Reset();
     Entry(C::MILLIONAIRE, 1000000).state = S::CLAIMED;
+    engine::Log::Capture log;
     Achievement::Load(store);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2) << "odd values and unknown keys, each said once";
+    EXPECT_TRUE(log.Contains("A0.11, A99.all"));
     EXPECT_EQ(Entry(C::NUM_VISITED_CITIES, 10).state, S::UNLOCKED);
     EXPECT_EQ(Entry(C::VISIT_EUROPE, 1).state, S::CLAIMED);
     EXPECT_EQ(Entry(C::NUM_VISITED_CITIES, 25).state, S::IN_PROGRESS) << "the words are matched exactly";
