@@ -1,6 +1,9 @@
 #include "core/Page.h"
 
+#include "core/ConversationHooks.h"
 #include "core/Hook.h"
+#include "core/Page_Popup.h"
+#include "core/QuizHooks.h"
 #include "core/SoundHooks.h"
 
 #include "engine/animation/Animation.h"
@@ -24,6 +27,18 @@ void PlayPanelClip(engine::Animation& anim, std::string_view clip, std::string_v
 } // namespace
 
 void Page::ActivatePage(Menu::State) { Object().SetActive(true); }
+
+void Page::CloseOverlays(bool popupInstantly)
+{
+    if (ConversationHooks* conversations = Hook<ConversationHooks>::Get()) {
+        conversations->CloseActiveThoughtBubble();
+        conversations->CloseConversation();
+        conversations->CloseMissionInfoBubbles();
+    }
+    Page_Popup::RemovePopup(popupInstantly);
+    if (QuizHooks* quiz = Hook<QuizHooks>::Get())
+        quiz->CloseAllQuestionSpots();
+}
 
 void Page::DeactivatePage() { Object().SetActive(false); }
 

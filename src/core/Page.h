@@ -26,6 +26,9 @@ public:
     virtual void ChangePage(Menu::State /*oldState*/, Menu::State /*newState*/) {}
 
 protected:
+    // Whatever could lie over a panel that opens on the board: bubbles, the conversation, the popup and
+    // the question boxes.
+    static void CloseOverlays(bool popupInstantly);
     // The opening every panel shares: "panel_open" from its start and its sound, then 0.5 s of game time.
     engine::Sequence Sequence_PanelOpen(engine::Animation& anim);
     // The closing every panel shares: "panel_close" from its start and its sound, until the clip stops.

@@ -5,16 +5,13 @@
 #include "core/BoardHooks.h"
 #include "core/CameraHooks.h"
 #include "core/CharacterHooks.h"
-#include "core/ConversationHooks.h"
 #include "core/EnableChildrenHooks.h"
 #include "core/GameState.h"
 #include "core/GameState_Reset.h"
 #include "core/Hook.h"
 #include "core/Loader.h"
 #include "core/OutsideLinks.h"
-#include "core/Page_Popup.h"
 #include "core/PublisherHooks.h"
-#include "core/QuizHooks.h"
 #include "core/SoundHooks.h"
 
 #include "engine/animation/Animation.h"
@@ -221,14 +218,7 @@ engine::Sequence Page_FrontPage::Sequence_Show(float pause)
 engine::Sequence Page_FrontPage::Sequence_InGameOpening()
 {
     acceptInput = false;
-    if (ConversationHooks* conversations = Hook<ConversationHooks>::Get()) {
-        conversations->CloseActiveThoughtBubble();
-        conversations->CloseConversation();
-        conversations->CloseMissionInfoBubbles();
-    }
-    Page_Popup::RemovePopup(false);
-    if (QuizHooks* quiz = Hook<QuizHooks>::Get())
-        quiz->CloseAllQuestionSpots();
+    CloseOverlays(false);
     QuietBoard(8);
     if (pivotAnim)
         pivotAnim->Object().SetActive(true);

@@ -3,16 +3,13 @@
 #include "core/Analytics.h"
 #include "core/AppState.h"
 #include "core/CameraHooks.h"
-#include "core/ConversationHooks.h"
 #include "core/GameState.h"
 #include "core/GameState_Reset.h"
 #include "core/Hook.h"
 #include "core/MirovaneSwitch.h"
 #include "core/OutsideLinks.h"
 #include "core/Page_FrontPage.h"
-#include "core/Page_Popup.h"
 #include "core/PublisherHooks.h"
-#include "core/QuizHooks.h"
 #include "core/SaveFile.h"
 #include "core/SoundHooks.h"
 
@@ -116,14 +113,7 @@ engine::Sequence Page_Pause::Sequence_Open()
         personalizedAdsToggle->SetValue(!AppState::GetBool(AppState::Keys::personalizedAdsOff), false);
     SetActive(pivotFromGame, GameState::version != 0);
     SetActive(pivotFromMenu, GameState::version == 0);
-    if (ConversationHooks* conversations = Hook<ConversationHooks>::Get()) {
-        conversations->CloseActiveThoughtBubble();
-        conversations->CloseConversation();
-        conversations->CloseMissionInfoBubbles();
-    }
-    Page_Popup::RemovePopup(true);
-    if (QuizHooks* quiz = Hook<QuizHooks>::Get())
-        quiz->CloseAllQuestionSpots();
+    CloseOverlays(true);
     PlayAtOnce(anim, "panel_off");
     co_await engine::wait::Seconds {0.25f};
     SetActive(pivotConfirm, false);

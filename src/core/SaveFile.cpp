@@ -484,6 +484,14 @@ std::string SaveFile::ParseInput()
 
 bool SaveFile::HasKey(std::string_view key) const { return entries.find(key) != entries.end(); }
 
+std::vector<std::string> SaveFile::KeysWithPrefix(std::string_view prefix) const
+{
+    std::vector<std::string> keys;
+    for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.starts_with(prefix); ++it)
+        keys.push_back(it->first);
+    return keys;
+}
+
 void SaveFile::DeleteKey(std::string_view key)
 {
     if (const auto found = entries.find(key); found != entries.end())

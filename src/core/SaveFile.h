@@ -39,6 +39,8 @@ public:
     void Deserialize();
 
     bool HasKey(std::string_view key) const;
+    // Every key that begins with prefix, in key order.
+    std::vector<std::string> KeysWithPrefix(std::string_view prefix) const;
     void DeleteKey(std::string_view key);
     // Empties the store in memory only.
     void DeleteAllKeys();

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/Gift.h"
+#include "core/SaveFile.h"
+
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
 
-// The achievement table. Only its entries and states so far: no progress is measured yet, so a check
-// unlocks nothing and no entry waits to be claimed; the tutorial marks its first continent claimed.
+// The achievement table: fixed entries whose progress is worked out from the game state whenever it is
+// asked for. Only the unlocked and claimed states are kept, in the save.
 class Achievement {
 public:
     // The numbers go into the save keys; the gaps are categories without an entry.
@@ -46,28 +51,65 @@ public:
         HAJJ = 33,
         TOP_OF_THE_WORLD = 34,
     };
+    static constexpr int NumCategories = 35;
 
     // In this order: the numbers are compared.
     enum class State : int { IN_PROGRESS = 0, ACCOMPLISHED = 1, UNLOCKED = 2, CLAIMING = 3, CLAIMED = 4 };
 
     // The target of an entry that asks for all there are.
     static constexpr int allCount = 1000000000;
+    // The city the top-of-the-world entry counts visits of.
+    static constexpr std::string_view NorthPoleCity = "North Pole";
+    // Where the streak bar aims when every streak entry is reached.
+    static constexpr int HighestStreakTarget = 100;
 
     Category category;
     int count;
+    Gift gift;
     State state = State::IN_PROGRESS;
 
+    Achievement(Category c, int target, std::string_view giftCode);
+    Achievement(Category c, int target, Gift::Type giftType, int giftAmount);
+
+    bool IsUnlocked() const { return state != State::IN_PROGRESS; }
+    // The category's "all" count; 0 for categories without one.
+    int GetAllCount() const;
+    bool IsProgressBinary() const;
+    // 1 or more is reached; never NaN.
+    float GetProgress() const;
+    // The save key: "A0.10", "A0.all".
+    std::string GetIDString() const;
+    // The localised text with the target filled in.
+    std::string GetText() const;
+
+    static bool IsContinentVisited(int continent);
+    // The format text of the category's key; "" for categories without one.
+    static std::string GetCategoryStringFormat(Category category, int count);
+    // The category a name such as "OH_DEAR" stands for; false for none.
+    static bool CategoryByName(std::string_view name, Category& category);
+
+    static std::vector<Achievement>& All() { return Table(); }
     // The first entry of that category; null when the table has none.
     static Achievement* FindAchievementByCategory(Category category);
-    // The number of entries that became unlocked now.
-    static int CheckAchievements();
+    // An event-completed entry waits for the next check.
+    static void MarkAsAccomplished(Category category);
+    static Achievement* GetFirstUnclaimedAchievement();
     // The entries unlocked and not yet claimed.
     static int GetNumUnclaimedAchievements();
+    // The target of the first streak entry still in progress.
+    static int GetNextUnclaimedStreak();
+    // Unlocks every reached entry while notifications are allowed; the number unlocked now.
+    static int CheckAchievements();
     // Every entry back in progress, as a new game has them.
     static void Reset();
+    // The family "A<category>.<target>": "Unlocked" or "Claimed", other states write nothing.
+    static void Save(SaveFile& store);
+    // Anything but those two words, a missing key included, reads as in progress.
+    static void Load(const SaveFile& store);
 
 private:
     static std::vector<Achievement>& Table();
+    static void WarnOfUnknownKeys(const SaveFile& store);
 };
 
 } // namespace game

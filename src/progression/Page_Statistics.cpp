@@ -5,11 +5,8 @@
 #include "world/RegionController.h"
 
 #include "core/Analytics.h"
-#include "core/ConversationHooks.h"
 #include "core/GameState.h"
 #include "core/Hook.h"
-#include "core/Page_Popup.h"
-#include "core/QuizHooks.h"
 #include "core/SoundHooks.h"
 #include "core/Utils.h"
 
@@ -53,19 +50,6 @@ int VisitedCities()
 {
     return int(std::count_if(CityController::listCities.begin(), CityController::listCities.end(),
         [](const City* city) { return city && city->numVisits > 0; }));
-}
-
-// Whatever could lie over the panel.
-void CloseOverlays()
-{
-    if (ConversationHooks* conversations = Hook<ConversationHooks>::Get()) {
-        conversations->CloseActiveThoughtBubble();
-        conversations->CloseConversation();
-        conversations->CloseMissionInfoBubbles();
-    }
-    Page_Popup::RemovePopup(false);
-    if (QuizHooks* quiz = Hook<QuizHooks>::Get())
-        quiz->CloseAllQuestionSpots();
 }
 
 } // namespace
@@ -136,7 +120,7 @@ engine::Sequence Page_Statistics::Sequence_Open()
     Analytics::AddEvent("open_logbook", Analytics::SendEvent::ALWAYS);
     if (SoundHooks* sounds = Hook<SoundHooks>::Get())
         sounds->TransitionTo("Panel", 0.5f);
-    CloseOverlays();
+    CloseOverlays(false);
     PlayAtOnce(anim, "panel_off");
     co_await engine::wait::Seconds {0.25f};
     RefreshValues();

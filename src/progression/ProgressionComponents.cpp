@@ -7,10 +7,25 @@
 #include "progression/Page_Profile.h"
 #include "progression/Page_Statistics.h"
 #include "progression/Page_Tutorial.h"
+#include "progression/AchievementEntry.h"
+#include "progression/Page_AchievementList.h"
+#include "progression/Page_Achievements.h"
+#include "progression/Page_Streaks.h"
+#include "progression/Streak.h"
+#include "progression/StreakController.h"
+
+#include "missions/Page_NPC.h"
+#include "missions/StreakHooks.h"
+
+#include "characters/NPC.h"
+
+#include "world/QuestionSpotHooks.h"
 
 #include "world/AchievementHooks.h"
 
+#include "core/GameState_Load.h"
 #include "core/GameState_Reset.h"
+#include "core/GameState_Save.h"
 #include "core/GiftHooks.h"
 #include "core/Hook.h"
 #include "core/ProfileHooks.h"
@@ -19,6 +34,7 @@
 #include "core/StatusBarHooks.h"
 
 #include "engine/animation/Animation.h"
+#include "engine/base/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
@@ -110,8 +126,66 @@ public:
 // cloud reach the bar's check.
 class Achievements final : public AchievementHooks {
 public:
-    void MarkAsAccomplished(std::string_view) override {}
+    void MarkAsAccomplished(std::string_view name) override
+    {
+        Achievement::Category category {};
+        if (Achievement::CategoryByName(name, category))
+            Achievement::MarkAsAccomplished(category);
+        else
+            engine::Log::Warning("Achievement: no category named \"" + std::string(name) + "\"");
+    }
     void CheckAchievements() override { Page_GameState::CheckAchievements(); }
+};
+
+// The question boxes' share of the streaks: the markers drop, are tapped and the bar counts them.
+class QuestionSpotLater final : public QuestionSpotHooks {
+public:
+    int CountStreakMarkers() override { return StreakController::instance ? StreakController::instance->CountActive() : 0; }
+    bool AddStreakPoint(engine::Vec3 position, City* city) override
+    {
+        if (!StreakController::instance || !StreakController::instance->AddStreakPoint(position, city))
+            return false;
+        Page_Streaks::IncreaseStreak();
+        return true;
+    }
+    bool CollectStreakByPivot(const engine::Node& pivot) override
+    {
+        Streak* marker = StreakController::instance ? StreakController::instance->FindStreakByPivot(pivot) : nullptr;
+        if (marker)
+            marker->OnCollect();
+        return marker != nullptr;
+    }
+    void SuspendConversation() override { Page_NPC::SuspendConversation(); }
+};
+
+// The payout cut-scene walks the standing markers in drop order.
+class Streaks final : public StreakHooks {
+public:
+    int CountActiveStreaks() override { return StreakController::instance ? int(StreakController::instance->activeStreaks.size()) : 0; }
+    City* StreakCity(int index) override
+    {
+        Streak* marker = At(index);
+        return marker ? marker->city : nullptr;
+    }
+    void CollectStreak(int index, int amount, const std::string& label) override
+    {
+        if (Streak* marker = At(index))
+            marker->Collect(amount, label);
+    }
+    void ClearActiveStreaks() override
+    {
+        if (StreakController::instance)
+            StreakController::instance->activeStreaks.clear();
+    }
+
+private:
+    static Streak* At(int index)
+    {
+        StreakController* owner = StreakController::instance;
+        if (!owner || index < 0 || index >= int(owner->activeStreaks.size()))
+            return nullptr;
+        return owner->activeStreaks[size_t(index)].Get();
+    }
 };
 
 class Gifts final : public GiftHooks {
@@ -128,6 +202,8 @@ Gifts giftScreen;
 Progression progression;
 ProgressionPages progressionPages;
 Achievements achievements;
+QuestionSpotLater questionSpots;
+Streaks streaks;
 Profile profile;
 
 } // namespace
@@ -147,6 +223,17 @@ void RegisterProgressionComponents()
     Hook<GiftHooks>::Set(&giftScreen);
     Hook<ProfileHooks>::Set(&profile);
     GameState_Reset::SetStepResetter(GameState_Reset::Step::Achievements, &Achievement::Reset);
+    engine::ComponentRegistry::Register<Page_AchievementList>("Page_AchievementList");
+    engine::ComponentRegistry::Register<AchievementEntry>("AchievementEntry");
+    engine::ComponentRegistry::Register<Page_Achievements>("Page_Achievements");
+    engine::ComponentRegistry::Register<StreakController>("StreakController");
+    engine::ComponentRegistry::Register<Streak>("Streak");
+    engine::ComponentRegistry::Register<Page_Streaks>("Page_Streaks");
+    Hook<QuestionSpotHooks>::Set(&questionSpots);
+    Hook<StreakHooks>::Set(&streaks);
+    GameState_Save::SetFamilyWriter(GameState_Save::Family::Achievements, &Achievement::Save);
+    GameState_Load::SetStepReader(GameState_Load::Step::Achievements,
+        [](const SaveFile& load, GameState_Load::Context&) { Achievement::Load(load); });
 }
 
 } // namespace game

@@ -240,8 +240,7 @@ void QuestionController::PayAtBox(QuestionSpot& spot, int coins, int numWrongAns
     QuestionSpotHooks* later = Later();
     const int standing = later ? later->CountStreakMarkers() : 0;
     const engine::Vec3 at = spot.GetNode().Position();
-    if (numWrongAnswers == 0 && later && standing < maxStreak) {
-        later->AddStreakPoint(at);
+    if (numWrongAnswers == 0 && later && standing < maxStreak && later->AddStreakPoint(at, spot.city)) {
         PoofController::ShowShortText(at, "Atlaventura!");
         return;
     }

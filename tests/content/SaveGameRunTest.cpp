@@ -3,6 +3,7 @@
 
 #include "core/GameState_Load.h"
 #include "core/GameState_Reset.h"
+#include "progression/Achievement.h"
 #include "world/City.h"
 #include "world/Connection.h"
 #include "world/WonderInfo.h"
@@ -66,6 +67,8 @@ protected:
         newYork.timeWhenReadyAgain = engine::WallClock::Now().AddSeconds(3600);
         RegionController::regions[1]->unlocked = true;
         WonderController::AcquireWonder(*WonderController::listWonderInfo.front(), false, false);
+        Achievement::All()[0].state = Achievement::State::CLAIMED;
+        Achievement::FindAchievementByCategory(Achievement::Category::VISIT_EUROPE)->state = Achievement::State::UNLOCKED;
     }
 
     // Every value the save carries, by name.
@@ -98,6 +101,10 @@ protected:
         for (const WonderInfo* souvenir : GameState::acquiredSouvenirs)
             text += souvenir->name + ";";
         values["souvenirs"] = text;
+        text.clear();
+        for (const Achievement& entry : Achievement::All())
+            text += std::to_string(int(entry.state));
+        values["achievements"] = text;
         for (const City* city : CityController::listCities) {
             text = std::to_string(city->numVisits) + "," + std::to_string(city->numCompletedRounds) + ","
                 + std::to_string(city->currentRound) + "," + std::to_string(city->progressInRound) + ","
@@ -126,6 +133,7 @@ TEST_F(SaveGameRun, ANewGameSavedAndQuitIsTheSameGameAtTheNextStart)
     const int sessions = GameState::numSessions;
 
     Restart();
+    Achievement::Reset();
     engine::Log::Capture log;
     ASSERT_TRUE(GameState::LoadGameState(0));
     EXPECT_EQ(ShippedErrors(log) + log.Count(engine::LogLevel::Warning), 0);

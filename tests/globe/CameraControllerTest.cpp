@@ -3,6 +3,7 @@
 #include "characters/CharacterComponents.h"
 #include "globe/CameraFollowController.h"
 #include "globe/GlobeComponents.h"
+#include "progression/ProgressionComponents.h"
 
 #include "TestRuntime.h"
 
@@ -539,6 +540,7 @@ protected:
         ResetStatics();
         RegisterGlobeComponents();
         RegisterCharacterComponents(); // the scene's pickup pools
+        RegisterProgressionComponents(); // and its streak markers
     }
     ~GlobeScene() override
     {

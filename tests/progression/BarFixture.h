@@ -13,17 +13,23 @@
 
 #include <nlohmann/json.hpp>
 
-#include <initializer_list>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace bar {
 
 using namespace game;
 
 // The settings and the menu of the main scene with only the named pages, each at its menu state (-1: none).
-inline void BuildShippedPages(engine::Scene& scene, std::initializer_list<std::pair<std::string_view, int>> kept)
+using PageList = std::vector<std::pair<std::string_view, int>>;
+
+// Each kept page's tree may be changed before it is built.
+using PageEdit = std::function<void(nlohmann::json& page)>;
+
+inline void BuildShippedPages(engine::Scene& scene, const PageList& kept, const PageEdit& edit = {})
 {
     const auto text = engine::Resources::LoadText("scenes/Main");
     ASSERT_TRUE(text);
@@ -50,6 +56,9 @@ inline void BuildShippedPages(engine::Scene& scene, std::initializer_list<std::p
         if (state >= 0)
             slots[size_t(state)] = "PAGES/" + std::string(name);
     }
+    if (edit)
+        for (auto& page : found)
+            edit(page);
     pages["children"] = found;
     menu["components"][0]["pages"] = slots;
     engine::ContentBuild build("scenes/Main");
@@ -75,16 +84,18 @@ public:
     void SetSolarLongitude(float) override {}
 };
 
-// The shipped status bar, taken from the main scene with the settings and a menu holding no other page.
+// The shipped status bar, taken from the main scene with the settings and a menu holding no other page
+// than those asked for.
 class BarFixture : public CoreFixture {
 protected:
-    BarFixture()
+    explicit BarFixture(PageList pages = {{"Page_GameState", -1}}, PageEdit edit = {})
     {
         ResetBar();
         RegisterProgressionComponents();
         Hook<CameraHooks>::Set(&camera);
         Hook<SoundHooks>::Set(&sounds);
-        Runtime().Scenes().AddToBuild("Bar", [](engine::Scene& scene) { BuildBar(scene); });
+        Runtime().Scenes().AddToBuild(
+            "Bar", [pages, edit](engine::Scene& scene) { BuildShippedPages(scene, pages, edit); });
     }
     ~BarFixture() override
     {
@@ -132,9 +143,6 @@ protected:
     pages::Events events;
     RecordingSounds sounds;
     BoardCamera camera;
-
-private:
-    static void BuildBar(engine::Scene& scene) { BuildShippedPages(scene, {{"Page_GameState", -1}}); }
 };
 
 } // namespace bar

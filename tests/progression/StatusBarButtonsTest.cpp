@@ -28,11 +28,13 @@ constexpr const char* Buttons = "GameState/ANIM/";
 
 class StatusBarButtons : public BarFixture {
 protected:
-    StatusBarButtons()
+    StatusBarButtons() : BarFixture({{"Page_GameState", -1}, {"Page_AchievementList", int(Menu::State::AchievementList)}})
     {
         Achievement::Reset();
         Hook<ShopHooks>::Set(&shop);
         Load();
+        // A purse not empty, so the bar's checks unlock only what a test unlocks.
+        GameState::SetMoney(100);
     }
     ~StatusBarButtons() override { Achievement::Reset(); }
 
@@ -62,8 +64,7 @@ protected:
 
 } // namespace
 
-// Shop, trunk and achievement list lead on only from the travel board; the list, not built yet, never
-// strands the player on a screen without a page.
+// Shop, trunk and achievement list lead on only from the travel board.
 TEST_F(StatusBarButtons, ShopTrunkAndAchievementsActOnlyOnTheBoard)
 {
     using S = Menu::State;
@@ -87,7 +88,7 @@ TEST_F(StatusBarButtons, ShopTrunkAndAchievementsActOnlyOnTheBoard)
         EXPECT_EQ(Shown(Bar().pivotShopExclamation), !c.acts) << int(c.state);
         EXPECT_EQ(Bar().pivotTrunkExclamation->ActiveSelf(), !c.acts) << int(c.state);
         EXPECT_EQ(Bar().animInventoryButton->IsPlaying("gamestate_inventory_idle"), c.acts) << int(c.state);
-        EXPECT_EQ(Menu::GetState(), c.state) << "no achievement list to switch to";
+        EXPECT_EQ(Menu::GetState(), c.acts ? S::AchievementList : c.state) << int(c.state);
     }
 }
 

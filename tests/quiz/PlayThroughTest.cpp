@@ -14,6 +14,7 @@
 #include "world/City.h"
 #include "world/CityController.h"
 #include "world/Connection.h"
+#include "world/QuestionSpotHooks.h"
 
 #include "engine/base/WallClock.h"
 #include "engine/input/InputScript.h"
@@ -170,9 +171,11 @@ TEST_F(PlayThrough, ARoundATicketAndTheWalkToTheNextCitySurviveTheSave)
     City& city = *GameState::currentCity;
     ASSERT_TRUE(RunUntil([&] { return city.IsReady(); }, 2));
 
-    // Five answers: each spends a token and advances the round; the stacks left standing pay one ground coin.
+    // Five answers: each spends a token and advances the round; the stacks left standing pay one ground coin,
+    // except after a right first try, which drops a streak marker in its place.
     const int wrongs[] = {0, 2, 1, 0, 3};
     int wrongInRound = 0;
+    int markers = 0;
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE("answer " + std::to_string(i + 1));
         const int tokens = GameState::GetNumTokens();
@@ -185,6 +188,11 @@ TEST_F(PlayThrough, ARoundATicketAndTheWalkToTheNextCitySurviveTheSave)
             ASSERT_TRUE(RunUntil(OnBoard, 300));
             EXPECT_EQ(city.progressInRound, i + 1);
             EXPECT_EQ(city.wrongAnswersInCurrentRound, wrongInRound);
+            if (wrongs[i] == 0) {
+                EXPECT_EQ(Hook<QuestionSpotHooks>::Get()->CountStreakMarkers(), ++markers);
+                EXPECT_EQ(GroundCoin(), nullptr) << "no coin beside the marker";
+                continue;
+            }
             int standing = 0;
             for (int s = wrongs[i]; s < Page_Question::NumStacks; ++s)
                 standing += settings.PrizeCorrectAnswer(s);

@@ -45,7 +45,11 @@ namespace {
 class Later final : public QuestionSpotHooks {
 public:
     int CountStreakMarkers() override { return markers; }
-    void AddStreakPoint(engine::Vec3) override { ++markers; }
+    bool AddStreakPoint(engine::Vec3, City*) override
+    {
+        ++markers;
+        return true;
+    }
     bool CollectStreakByPivot(const engine::Node&) override { return false; }
     void SuspendConversation() override {}
 

@@ -2,8 +2,14 @@
 
 #include "core/ShopHooks.h"
 #include "progression/Achievement.h"
+#include "progression/AchievementEntry.h"
+#include "progression/Page_AchievementList.h"
 #include "progression/Page_GameState.h"
 #include "progression/Page_Statistics.h"
+#include "progression/Page_Streaks.h"
+#include "world/City.h"
+#include "world/CityController.h"
+#include "world/QuestionSpotHooks.h"
 
 #include "engine/render/Image.h"
 #include "engine/ui/Label.h"
@@ -37,6 +43,20 @@ protected:
                 n += test(x, image.At(x, image.Height() - 1 - y));
         return n;
     }
+
+    // Light pixels in the middle third of the picture, where the panels' cards lie.
+    static int LightCentre(const engine::Image& image)
+    {
+        const int w = image.Width();
+        const int h = image.Height();
+        int n = 0;
+        for (int y = h / 3; y < 2 * h / 3; ++y)
+            for (int x = w / 3; x < 2 * w / 3; ++x) {
+                const engine::Rgba8 p = image.At(x, y);
+                n += p.r > 200 && p.g > 200 && p.b > 200;
+            }
+        return n;
+    }
 };
 
 } // namespace
@@ -62,15 +82,7 @@ TEST_F(ProgressionPagesWindow, TheLogbookShowsItsFiguresOverTheTitlePage)
     const auto image = Screenshot(shot);
     ASSERT_TRUE(image);
     // The light card fills the middle of the picture.
-    const int w = image->Width();
-    const int h = image->Height();
-    int card = 0;
-    for (int y = h / 3; y < 2 * h / 3; ++y)
-        for (int x = w / 3; x < 2 * w / 3; ++x) {
-            const engine::Rgba8 p = image->At(x, y);
-            card += p.r > 200 && p.g > 200 && p.b > 200;
-        }
-    EXPECT_GT(card, w * h / 9 / 2) << "the card covers the centre";
+    EXPECT_GT(LightCentre(*image), image->Width() * image->Height() / 9 / 2) << "the card covers the centre";
 }
 
 TEST_F(ProgressionPagesWindow, TheBarShowsItsButtonsWithTheirBadgesAndTheShopNote)
@@ -102,4 +114,69 @@ TEST_F(ProgressionPagesWindow, TheBarShowsItsButtonsWithTheirBadgesAndTheShopNot
         return x > right && p.r > 180 && p.g < 90 && p.b < 90;
     });
     EXPECT_GT(red, 200) << "the shop's and the achievements' badges";
+}
+
+// The list over the board, opened from the bar, with a claim stamped on its first row.
+TEST_F(ProgressionPagesWindow, TheAchievementListShowsItsRowsAndAClaim)
+{
+    const std::filesystem::path shot = std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "window_achievement_list.png";
+    engine::Log::Capture log;
+    StartInWindow(shot, 2 * ShotFrame);
+    GameState::SetMoney(300);
+    GameState::isPlaying = true;
+    OpenBoardAt("Denver");
+    while (frames < ShotFrame)
+        Frame();
+    Achievement& first = Achievement::All().front();
+    first.state = Achievement::State::UNLOCKED;
+    Menu::SetState(Menu::State::AchievementList);
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    Page_AchievementList* list = Page_AchievementList::instance;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->entries.size(), Achievement::All().size());
+    list->entries.front()->OnClaim();
+    while (frames < 2 * ShotFrame)
+        Frame();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning), 0);
+    EXPECT_EQ(first.state, Achievement::State::CLAIMED);
+    EXPECT_EQ(GameState::GetMoney(), 800);
+
+    const auto image = Screenshot(shot);
+    ASSERT_TRUE(image);
+    EXPECT_GT(LightCentre(*image), image->Width() * image->Height() / 9 / 3) << "the rows cover the centre";
+}
+
+// Three right first-try answers stand as three markers around the city, and the streak bar under the
+// status bar counts them against the first target.
+TEST_F(ProgressionPagesWindow, ThreeMarkersAndTheStreakBar)
+{
+    const std::filesystem::path shot = std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "window_streaks.png";
+    engine::Log::Capture log;
+    StartInWindow(shot, 2 * ShotFrame);
+    GameState::SetMoney(300);
+    GameState::isPlaying = true;
+    City* denver = CityController::FindCityByName("Denver");
+    ASSERT_NE(denver, nullptr);
+    OpenBoardAt(*denver);
+    while (frames < ShotFrame)
+        Frame();
+    QuestionSpotHooks* boxes = Hook<QuestionSpotHooks>::Get();
+    ASSERT_NE(boxes, nullptr);
+    const float offsets[][2] = {{1.5f, -2.2f}, {-1.8f, 1.4f}, {0.9f, 2.4f}};
+    for (const auto& offset : offsets) {
+        ++GameState::currentStreak;
+        const GeoPos at(denver->geopos.lattitude + offset[0], denver->geopos.longitude + offset[1]);
+        ASSERT_TRUE(boxes->AddStreakPoint(at.GetWorldPos(), denver));
+        for (int i = 0; i < 20; ++i)
+            Frame();
+    }
+    while (frames < 2 * ShotFrame)
+        Frame();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning), 0);
+    EXPECT_EQ(boxes->CountStreakMarkers(), 3);
+    ASSERT_NE(Page_Streaks::instance, nullptr);
+    EXPECT_EQ(Page_Streaks::instance->label->Text(), "3 / 5");
+    EXPECT_EQ(Page_Streaks::stage, Page_Streaks::Stage::OPEN);
+    ASSERT_TRUE(Screenshot(shot));
 }

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Writes the globe's pickups: coins and tokens, gems and stars with their pools in the Globe scene, the
-gift pictures and the gift icon templates.
+"""Writes the globe's pickups: coins and tokens, gems, stars and streak markers with their pools in the Globe
+scene, the gift pictures and the gift icon templates.
 
 content/meshes/pickups/{Coin,Token,Gem,Star}.json   faceted low-poly models, coloured per vertex
 content/materials/pickups/*.json                     "Lit/Color" looks: coin, token, gem, green and gold star
 content/clips/pickups/*.json                         every clip the pickups play, on their "Cylinder" child
-content/templates/pickups/{Coin,Gem,Star}.json       pivot with the tap collider first, then "Cylinder"
+content/templates/pickups/{Coin,Gem,Star,Streak}.json  pivot with the tap collider first, then "Cylinder"
 content/images/gifts/<TYPE>.png                      one 64 x 64 picture per gift type, drawn here
 content/templates/gifts/{COIN,TOKEN,GEM}.json        the gift icons a screen copies
-content/scenes/Globe.json                            the objects "Coins", "Gems", "Stars", "Gifts" (replaced)
+content/scenes/Globe.json                            the objects "Coins", "Gems", "Stars", "Streaks", "Gifts"
+                                                     (replaced)
 
-Gems and stars never grow: six of each cover a five-star reward and a round star at once. Stars are authored
+Gems and stars never grow: six of each cover a five-star reward and a round star at once. The streak
+markers start from one hidden template below their controller, which copies it as markers are dropped; the
+controller's line is left out, so no line joins the markers. Stars are authored
 inactive (their controller keeps them as they are). Our own drawings and numbers throughout; seeded, so
 running it again writes the same files."""
 
@@ -29,6 +32,8 @@ POOL_COINS = 48
 POOL_GEMS = 6
 POOL_STARS = 6
 REST_HEIGHT = 0.05
+# A streak marker's pin stands on its tip.
+STREAK_HEIGHT = 0.09
 
 
 def write(path, document):
@@ -167,6 +172,12 @@ def clips():
         "gem_pickup": clip("gem_pickup", 0.75, [
             ("position", [key(0, y(r + 0.02), "easeInQuad"), key(0.75, y(0.5))]),
             ("scale", [key(0, s(1.2), "easeInQuad"), key(0.75, s(0))])]),
+        # Streak markers: a flag that springs up from the ground, then turns slowly.
+        "streak_popup": clip("streak_popup", 0.6, [
+            ("position", [key(0, y(0), "easeOutBack"), key(0.6, y(STREAK_HEIGHT))]),
+            ("scale", [key(0, s(0), "easeOutBack"), key(0.6, s(1))])]),
+        "streak_rotate": clip("streak_rotate", 3, [
+            ("rotation", [key(0, [0, 0, 0]), key(3, [0, 360, 0])])], wrap="loop"),
         "gem_collect": clip("gem_collect", 2, [
             ("position", [key(0, y(r + 0.02), "easeOutQuad"), key(1.2, y(0.2), "easeInQuad"), key(2, y(0.6))]),
             ("rotation", [key(0, [0, 0, 0], "easeInQuad"), key(2, [0, 1440, 0])]),
@@ -247,7 +258,9 @@ def main():
     write("meshes/pickups/Token", disc("Token", 0.035, 0.01, [0.3, 0.6, 1, 1], [0.15, 0.35, 0.8, 1], sides=8))
     write("meshes/pickups/Gem", gem("Gem", 0.03, 0.07, [0.45, 1, 0.7, 1], [0.1, 0.7, 0.4, 1]))
     write("meshes/pickups/Star", star("Star", 0.045, 0.02, 0.025, [1, 1, 1, 1], [0.8, 0.8, 0.8, 1]))
-    looks = {"Coin": [1, 1, 1, 1], "Token": [1, 1, 1, 1], "Gem": [1, 1, 1, 1],
+    # A five-sided pin, its tip in the ground, so it reads from above as well as from the side.
+    write("meshes/pickups/Streak", gem("Streak", 0.045, 0.14, [1, 0.6, 0.2, 1], [0.85, 0.3, 0.1, 1], sides=5))
+    looks = {"Coin": [1, 1, 1, 1], "Token": [1, 1, 1, 1], "Gem": [1, 1, 1, 1], "Streak": [1, 1, 1, 1],
              "StarGreen": [0.35, 1, 0.35, 1], "StarGold": [1, 0.8, 0.15, 1]}
     for name, color in looks.items():
         write("materials/pickups/" + name, material(name, color))
@@ -261,7 +274,8 @@ def main():
                  "gem_pickup", "groundstar_pickup_around_pivot", "gem_collect", "groundstar_dissolve"]
     star_clips = ["groundstar_popup", "groundstar_popup_above_player", "groundstar_rotate", "groundstar_pickup",
                   "groundstar_pickup_around_pivot", "groundstar_pickup_around_pivot_wide", "groundcoin_dissolve"]
-    for names in (coin_clips, gem_clips, star_clips):
+    streak_clips = ["streak_popup", "streak_rotate"]
+    for names in (coin_clips, gem_clips, star_clips, streak_clips):
         missing = [n for n in names if n not in all_clips]
         if missing:
             raise Fail("clips not written: " + ", ".join(missing))
@@ -274,6 +288,8 @@ def main():
                                              "matGold": "materials/pickups/StarGold"}, star_clips,
                                     "meshes/pickups/Star", "materials/pickups/StarGreen", extra_cylinder=[{"type": "MultiLerp"}])
     write("templates/pickups/Star", star_template)
+    write("templates/pickups/Streak", pickup_template("Streak", {"type": "Streak", "pivotCenter": "Cylinder"}, streak_clips,
+                                                      "meshes/pickups/Streak", "materials/pickups/Streak"))
 
     gift_dir = os.path.join(CONTENT, "images", "gifts")
     os.makedirs(gift_dir, exist_ok=True)
@@ -291,6 +307,8 @@ def main():
         pool("Gems", {"type": "GemController"}, "templates/pickups/Gem", POOL_GEMS),
         pool("Stars", {"type": "StarController", "colorGreen": [0.35, 1, 0.35, 1], "colorGold": [1, 0.8, 0.15, 1]},
              "templates/pickups/Star", POOL_STARS, active=False),
+        {"name": "Streaks", "components": [{"type": "StreakController", "streakOrig": "Streak"}],
+         "children": [{"name": "Streak", "template": "templates/pickups/Streak", "active": False}]},
         {"name": "Gifts", "components": [{"type": "GiftController",
                                           "texGifts": ["images/gifts/" + k for k in GIFT_TYPES]}]},
     ])

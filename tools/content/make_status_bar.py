@@ -10,7 +10,9 @@ a shop bag, a cup and a plus.
 The bar sits at the top of the screen: coins, tokens with their dial, the level star, the star area
 (bar, five star icons, the count), gems, and the trunk, shop and achievement buttons with their badges.
 The counters, the level star and the three buttons send their handlers' names to the page when tapped.
-The banner hangs below it, under the page itself, so it shows while the bar is away.
+The banner hangs below it, under the page itself, so it shows while the bar is away. Below the bar's
+counters hangs the streak bar (the current run of right first-try answers against its next target), driven
+by its own page "Page_Streaks", put after the status bar's page and bound to no menu state.
 """
 import json
 import math
@@ -202,6 +204,26 @@ def button(pivot, x, icon, color, message, extra=()):
         ])])
 
 
+def streak_bar():
+    """Off until the first increase: the page switches it on and off."""
+    width = 380
+    fill = node("FILL", [-width / 2, 0, 0], [sprite("BAR", width, 34, [1, 0.55, 0.2, 1], 3, "Filled", fillAmount=0,
+                                                     pivot=[0, 0.5]), {"type": "ProgressBar", "value": 0}])
+    # Under the coins and tokens, clear of the board's city panel in the middle.
+    return node("STREAKBAR", [-790, -100, 0], [player("streakbar_show", "streakbar_hide")], [
+        node("FRAME", components=[sprite("FRAME", width + 40, 70, PANEL, 1, "Sliced")]),
+        node("TRACK", components=[sprite("BAR", width, 34, [0.05, 0.08, 0.18, 1], 2, "Sliced")]),
+        fill,
+        node("LABEL", components=[label(30, 4, WHITE, "0 / 0", 160, 40)]),
+    ], active=False)
+
+
+def streak_page():
+    bar = PAGE + "/GameState/ANIM/STREAKBAR"
+    return node("Page_Streaks", components=[{"type": "Page_Streaks", "anim": bar, "progress": bar + "/FILL",
+                                             "label": bar + "/LABEL"}])
+
+
 def bar_tree():
     money = counter("PIVOT_MONEY", -860, "COIN", GOLD, "Label_Money", 290,
                     ["money_transfer_complete", "money_rattle", "gamestate_money_ok", "gamestate_out_of_money"],
@@ -219,7 +241,7 @@ def bar_tree():
     trunk = button("PIVOT_INVENTORY", 590, "TRUNK", [0.85, 0.6, 0.35, 1], "OnInventory", [badge("EXCLAMATION", [38, 30, 0])])
     shop = button("PIVOT_SHOP", 720, "BAG", [0.95, 0.75, 0.3, 1], "OnShop", [badge("EXCLAMATION", [38, 30, 0]), note([0, -75, 0])])
     achievements = button("PIVOT_ACHIEVEMENTS", 850, "CUP", GOLD, "OnAchievements", [badge("EXCLAMATION", [38, 30, 0], "0"), note([0, -75, 0])])
-    streak = node("STREAKBAR", [0, -95, 0], [player()])
+    streak = streak_bar()
     anim = node("ANIM", OUT, [player(*[c for c in BAR_CLIPS])],
                 [money, tokens, levels, star_area(), gems, trunk, shop, achievements, streak])
     return node("GameState", components=[{"type": "Widget", "width": 10, "height": 10,
@@ -346,6 +368,8 @@ OTHER_CLIPS = [
     clip("message_open", 0.35, [track("", "scale", key(0, [0, 0, 1], "easeOutBack"), key(0.35, [1, 1, 1]))],
          "clampForever"),
     clip("message_close", 0.3, [track("", "scale", key(0, [1, 1, 1], "easeInBack"), key(0.3, [0, 0, 1]))]),
+    clip("streakbar_show", 0.4, [track("", "scale", key(0, [0, 0, 1], "easeOutBack"), key(0.4, [1, 1, 1]))]),
+    clip("streakbar_hide", 0.3, [track("", "scale", key(0, [1, 1, 1], "easeInBack"), key(0.3, [0, 0, 1]))]),
 ]
 
 
@@ -359,6 +383,11 @@ def write_scene():
         pages[names.index("Page_GameState")] = page()
     else:
         pages.insert(names.index("Page_Pause"), page())
+    names = [c["name"] for c in pages]
+    if "Page_Streaks" in names:
+        pages[names.index("Page_Streaks")] = streak_page()
+    else:
+        pages.insert(names.index("Page_GameState") + 1, streak_page())
     path.write_text(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
 
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Sprite.h"
 
@@ -118,10 +119,16 @@ void Button::Apply()
         sprite->SetSprite(spriteName);
 }
 
+namespace {
+
+constexpr std::array<const char*, 4> StateNames {"normal", "hover", "pressed", "disabled"};
+
+} // namespace
+
 void Button::ReadFields(FieldReader& f)
 {
     f.Ref("target", target);
-    static constexpr std::array<const char*, 4> names {"normal", "hover", "pressed", "disabled"};
+    const auto& names = StateNames;
     for (size_t i = 0; i < names.size(); ++i) {
         f.Read(std::string(names[i]) + "Color", colors[i]);
         f.Read(std::string(names[i]) + "Sprite", sprites[i]);
@@ -129,6 +136,20 @@ void Button::ReadFields(FieldReader& f)
     normalColorSet = f.Has("normalColor");
     f.Read("isEnabled", isEnabled);
     onClick.Read(f, "onClick");
+}
+
+// An unset normal colour stays unset: the copy keeps taking its target's own.
+void Button::WriteFields(FieldWriter& f) const
+{
+    f.Ref("target", target);
+    for (size_t i = 0; i < StateNames.size(); ++i) {
+        if (i > 0 || normalColorSet)
+            f.Write(std::string(StateNames[i]) + "Color", colors[i]);
+        if (!sprites[i].empty())
+            f.Write(std::string(StateNames[i]) + "Sprite", sprites[i]);
+    }
+    f.Write("isEnabled", isEnabled);
+    onClick.Write(f, "onClick");
 }
 
 } // namespace engine

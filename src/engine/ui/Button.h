@@ -42,6 +42,7 @@ public:
     void OnPointerHover(bool over) override;
 
     void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
 
 protected:
     void OnCreate() override;

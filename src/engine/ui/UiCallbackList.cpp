@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UiMessageReceiver.h"
 
@@ -54,6 +55,20 @@ void UiCallbackList::Read(FieldReader& fields, std::string_view key)
         item.Ref("target", entry.target);
         if (!item.Read("message", entry.message))
             item.Report("message", "a callback needs a message");
+    });
+}
+
+void UiCallbackList::Write(FieldWriter& fields, std::string_view key) const
+{
+    std::vector<const Entry*> messages;
+    for (const Entry& entry : entries)
+        if (!entry.callback)
+            messages.push_back(&entry);
+    if (messages.empty())
+        return;
+    fields.WriteList(key, messages.size(), [&messages](size_t i, FieldWriter& item) {
+        item.Ref("target", messages[i]->target);
+        item.Write("message", messages[i]->message);
     });
 }
 

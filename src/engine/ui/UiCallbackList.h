@@ -10,6 +10,7 @@
 namespace engine {
 
 class FieldReader;
+class FieldWriter;
 class SceneObject;
 
 // The callbacks of a widget event: functions added by code, and messages set with the content
@@ -29,6 +30,8 @@ public:
 
     // Appends the list at key: [{"target": path, "message": name}, ...].
     void Read(FieldReader& fields, std::string_view key);
+    // The content's messages at key, so a copied widget keeps them; functions added by code are not copied.
+    void Write(FieldWriter& fields, std::string_view key) const;
 
 private:
     struct Entry {
