@@ -18,6 +18,7 @@
 #include "core/ProgressionHooks.h"
 #include "core/ProgressionPageHooks.h"
 #include "core/PublisherHooks.h"
+#include "core/RatePromptHooks.h"
 #include "core/QuizHooks.h"
 #include "core/ShopHooks.h"
 #include "core/SoundHooks.h"
@@ -34,7 +35,7 @@ namespace {
 
 using All = FaceList<AdHooks, BoardHooks, CameraHooks, CharacterHooks, ConversationHooks, DependencyHooks,
     EnableChildrenHooks, GiftHooks, GlobeHooks, InterfaceHelperHooks, LayoutHooks, MigrationHooks, MissionHooks,
-    ProfileHooks, ProgressionHooks, ProgressionPageHooks, PublisherHooks, QuizHooks, ShopHooks, SoundHooks,
+    ProfileHooks, ProgressionHooks, ProgressionPageHooks, PublisherHooks, QuizHooks, RatePromptHooks, ShopHooks, SoundHooks,
     StatusBarHooks, WorldHooks>;
 
 struct Lists {

@@ -5,14 +5,19 @@
 #include "progression/Page_Gift.h"
 #include "progression/Page_LanguageDisclaimer.h"
 #include "progression/Page_Profile.h"
+#include "progression/Page_RegionUnlock.h"
 #include "progression/Page_Statistics.h"
 #include "progression/Page_Tutorial.h"
 
 #include "world/AchievementHooks.h"
+#include "world/RegionLock.h"
+#include "world/RegionUnlockHooks.h"
 
 #include "core/GameState_Reset.h"
 #include "core/GiftHooks.h"
 #include "core/Hook.h"
+#include "core/LanguageFlag.h"
+#include "core/Menu.h"
 #include "core/ProfileHooks.h"
 #include "core/ProgressionHooks.h"
 #include "core/ProgressionPageHooks.h"
@@ -90,7 +95,6 @@ public:
     engine::Rgba FindOriginalSkinColor(std::string_view name) override { return Page_Profile::FindOriginalSkinColor(name); }
 };
 
-// The region-unlock page comes later.
 class ProgressionPages final : public ProgressionPageHooks {
 public:
     void ShowMessage(std::string_view title, std::string_view subtitle) override
@@ -103,7 +107,10 @@ public:
     void StopTutorialPart1() override { Page_Tutorial::StopTutorialPart1(); }
     void StopTutorialPart2() override { Page_Tutorial::StopTutorialPart2(); }
     void ShowTutorialLetterbox(bool show) override { Page_Tutorial::ShowLetterbox(show); }
-    void StartRegionTransitionToCurrentState(bool, float) override {}
+    void StartRegionTransitionToCurrentState(bool fromLocked, float seconds) override
+    {
+        Page_RegionUnlock::StartTransitionToCurrentState(fromLocked, seconds);
+    }
 };
 
 // The events that complete an achievement wait for the table's checks; the arrival checks and a popped
@@ -112,6 +119,27 @@ class Achievements final : public AchievementHooks {
 public:
     void MarkAsAccomplished(std::string_view) override {}
     void CheckAchievements() override { Page_GameState::CheckAchievements(); }
+};
+
+class RegionUnlock final : public RegionUnlockHooks {
+public:
+    std::vector<RegionLock*> RegionLocks() override
+    {
+        std::vector<RegionLock*> locks;
+        for (const auto& lock : Page_RegionUnlock::listRegionLocks)
+            if (RegionLock* panel = lock.Get())
+                locks.push_back(panel);
+        return locks;
+    }
+    RegionLock* CurrentRegionLock() override
+    {
+        return Page_RegionUnlock::instance ? Page_RegionUnlock::instance->currentLock.Get() : nullptr;
+    }
+    void UnlockRegion(Region& region) override
+    {
+        if (Page_RegionUnlock::instance)
+            Page_RegionUnlock::instance->UnlockRegion(region);
+    }
 };
 
 class Gifts final : public GiftHooks {
@@ -128,6 +156,7 @@ Gifts giftScreen;
 Progression progression;
 ProgressionPages progressionPages;
 Achievements achievements;
+RegionUnlock regionUnlock;
 Profile profile;
 
 } // namespace
@@ -140,11 +169,15 @@ void RegisterProgressionComponents()
     engine::ComponentRegistry::Register<Page_Gift>("Page_Gift");
     engine::ComponentRegistry::Register<Page_Profile>("Page_Profile");
     engine::ComponentRegistry::Register<Page_LanguageDisclaimer>("Page_LanguageDisclaimer");
+    engine::ComponentRegistry::Register<Page_RegionUnlock>("Page_RegionUnlock");
     Hook<StatusBarHooks>::Set(&statusBar);
     Hook<ProgressionHooks>::Set(&progression);
     Hook<ProgressionPageHooks>::Set(&progressionPages);
     Hook<AchievementHooks>::Set(&achievements);
     Hook<GiftHooks>::Set(&giftScreen);
+    Hook<RegionUnlockHooks>::Set(&regionUnlock);
+    Menu::SetSheetLoader(Menu::Sheet::RegionObjectives, &Page_RegionUnlock::LoadObjectives);
+    LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::RegionUnlock, [](std::string_view) { Page_RegionUnlock::Translate(); });
     Hook<ProfileHooks>::Set(&profile);
     GameState_Reset::SetStepResetter(GameState_Reset::Step::Achievements, &Achievement::Reset);
 }

@@ -15,6 +15,7 @@
 #include "engine/platform/Localization.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiTexture.h"
@@ -202,6 +203,17 @@ void Objective::ReadFields(engine::FieldReader& f)
             {"NUM_CITIES_IN_CONTINENT", Category::NUM_CITIES_IN_CONTINENT}, {"NUM_QUESTIONS", Category::NUM_QUESTIONS},
             {"NUM_STREAKS", Category::NUM_STREAKS}, {"NUM_WONDERS", Category::NUM_WONDERS},
             {"NUM_ITEMS", Category::NUM_ITEMS}, {"NUM_CHARACTERS", Category::NUM_CHARACTERS}});
+    f.Ref("labelObjective", labelObjective);
+    f.Ref("labelNumber", labelNumber);
+    f.Ref("autoLabel", autoLabel);
+    f.Ref("texture", texture);
+    f.Ref("pivotCheckmark", pivotCheckmark);
+    f.Ref("anim", anim);
+}
+
+// A copied row is filled from its region's recipe, which sets the category.
+void Objective::WriteFields(engine::FieldWriter& f) const
+{
     f.Ref("labelObjective", labelObjective);
     f.Ref("labelNumber", labelNumber);
     f.Ref("autoLabel", autoLabel);

@@ -5,6 +5,8 @@ content/ui/RegionLock.png with content/ui/RegionLock.json.
 The atlas has four white 32x32 cells, tinted by the widgets: a rounded frame for 9-slicing, a check
 mark, a padlock and a gem. Shapes are drawn as distance fields so their edges come out smooth.
 
+The rows' clips "objective_blink" and "objective_shine" are make_region_unlock_page.py's.
+
 The panel: a title tag (TITLE_BG, LOCK, TITLE) that pops up over the region, and below it the FRAME
 that opens when the tag is tapped, with three objective rows and the gem-unlock button.
 """
@@ -80,7 +82,8 @@ def row(index):
     return {
         "name": f"ROW{index}", "position": [0, 80 - 80 * index, 0],
         "components": [
-            {"type": "Animation", "clips": [CLIPS + "objective_check"], "playAutomatically": False},
+            {"type": "Animation", "clips": [CLIPS + c for c in ("objective_check", "objective_blink", "objective_shine")],
+             "playAutomatically": False},
             {"type": "Objective", "labelObjective": "TEXT", "labelNumber": "NUMBER", "texture": "ICON",
              "pivotCheckmark": "CHECK", "anim": "."},
         ],
