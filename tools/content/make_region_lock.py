@@ -78,14 +78,22 @@ def label(size, depth, color, text="", **extra):
     return component
 
 
+# Every recipe counts kilometres in its second row and answers in its third; those words give a row no
+# category of its own, so the template's rows carry them.
+ROW_CATEGORIES = {1: "DISTANCE_TRAVELLED", 2: "NUM_QUESTIONS"}
+
+
 def row(index):
+    objective = {"type": "Objective", "labelObjective": "TEXT", "labelNumber": "NUMBER", "texture": "ICON",
+                 "pivotCheckmark": "CHECK", "anim": "."}
+    if index in ROW_CATEGORIES:
+        objective["category"] = ROW_CATEGORIES[index]
     return {
         "name": f"ROW{index}", "position": [0, 80 - 80 * index, 0],
         "components": [
             {"type": "Animation", "clips": [CLIPS + c for c in ("objective_check", "objective_blink", "objective_shine")],
              "playAutomatically": False},
-            {"type": "Objective", "labelObjective": "TEXT", "labelNumber": "NUMBER", "texture": "ICON",
-             "pivotCheckmark": "CHECK", "anim": "."},
+            objective,
         ],
         "children": [
             {"name": "NUMBER", "position": [-235, 0, 0], "components": [label(38, 3, INK, str(index + 1))]},
