@@ -3,6 +3,7 @@
 #include "progression/Page_GameState.h"
 #include "progression/Page_RegionUnlock.h"
 
+#include "world/Objective.h"
 #include "world/Region.h"
 #include "world/RegionController.h"
 #include "world/RegionLock.h"
@@ -40,6 +41,29 @@ protected:
 };
 
 } // namespace
+
+// A lock whose second objective has just been met: the panel open over Canada, the row stamped.
+TEST_F(RegionUnlockWindow, ALockStampsItsNewlyMetObjective)
+{
+    const auto shot = Shot("window_unlock_stamp.png");
+    engine::Log::Capture log;
+    constexpr int ShotFrame = BoardFrames + 320;
+    StartInWindow(shot, ShotFrame);
+    OpenBoardAt("Denver");
+    while (frames < BoardFrames)
+        Frame();
+    RegionLock& lock = *RegionController::FindRegion("Canada")->regionLock;
+    Objective& row = *lock.objectives.at(1);
+    row.count = 0;
+    Page_RegionUnlock::StartObjectiveUnlock();
+    ASSERT_EQ(Page_RegionUnlock::instance->currentLock.Get(), &lock);
+    while (frames < ShotFrame)
+        Frame();
+    EXPECT_TRUE(row.check);
+    EXPECT_TRUE(lock.maximized);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    ASSERT_TRUE(Screenshot(shot));
+}
 
 // Mid-sweep: the tree line has uncovered the north of the region and its northern cities have popped.
 TEST_F(RegionUnlockWindow, TheSweepUncoversCanadaFromTheNorth)

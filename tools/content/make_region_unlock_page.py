@@ -10,7 +10,8 @@
 - the tree and shadow materials under content/materials/sky/, the land's look properties in
   content/materials/globe/Land.json and content/materials/sky/Earth.json, and the animated trees and
   the shadows in the theme's list of content/scenes/Globe.json;
-- the banner's subtitle "you_unlocked" in content/data/translation.csv, after the region names;
+- the banner's subtitle "you_unlocked" and the lock rows' counts in content/data/translation.csv, after
+  the region names;
 - per region of Main.json the children "0" (north of its northernmost city) and "1" (south of its
   southernmost), read from content/data/cities.csv: the ends of the unlock's sweep. A region without
   cities gets them a few degrees either side of its centre.
@@ -66,7 +67,8 @@ def write_json(path, data, indent=2):
 def tree_materials():
     sky = CONTENT / "materials" / "sky"
     tree = read_json(sky / "Tree.json")
-    for name, fill_alpha, limit in (("Tree", 0, 1), ("TreeWhite", 0, 1), ("TreeAnimate", 0, 0)):
+    # The white trees wear the white the transition's animated trees end in.
+    for name, fill_alpha, limit in (("Tree", 0, 1), ("TreeWhite", 1, 1), ("TreeAnimate", 0, 0)):
         material = read_json(sky / "Tree.json") if name == "TreeAnimate" else read_json(sky / (name + ".json"))
         material["name"] = name
         material["colors"]["_ContinentFillColor"] = [0.9, 0.9, 0.9, fill_alpha]
@@ -190,7 +192,9 @@ def region_children(scene):
         region["children"] = ends
 
 
-KEYS = [["you_unlocked", "You unlocked a new region!", "Du hast eine neue Region freigeschaltet!"]]
+KEYS = [["you_unlocked", "You unlocked a new region!", "Du hast eine neue Region freigeschaltet!"],
+        ["objective_km_so_far", "Travel on: {0} km so far", "Reise weiter: bisher {0} km"],
+        ["objective_answers_so_far", "Answer questions: {0} so far", "Beantworte Fragen: bisher {0}"]]
 
 
 def translation_keys():
