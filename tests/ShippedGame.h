@@ -21,6 +21,7 @@
 #include "progression/Page_GameState.h"
 #include "progression/Page_LanguageDisclaimer.h"
 #include "progression/Page_Profile.h"
+#include "progression/Page_RegionUnlock.h"
 #include "progression/Page_Tutorial.h"
 #include "progression/ProgressionComponents.h"
 
@@ -116,16 +117,6 @@ inline void RegisterGameComponents()
     game::RegisterGlobeBuilderComponents();
 }
 
-// The errors of a run on shipped content. Until the region-unlock page makes the regions' lock panels,
-// the progression graph cannot link the regions and reach its end, so its one error about that is expected.
-inline int ShippedErrors(const engine::Log::Capture& log)
-{
-    const auto expected = std::count_if(log.Lines().begin(), log.Lines().end(), [](const auto& line) {
-        return line.level == engine::LogLevel::Error && line.text == "Game can not be completed";
-    });
-    return log.Count(engine::LogLevel::Error) - int(expected);
-}
-
 // Missions a test makes for the characters it places, rather than the sheets' ones: each waits at its
 // city with a task that is never met, so no arrival completes it.
 class TestMissions {
@@ -205,6 +196,7 @@ inline void ResetGameStatics()
     game::Page_Tutorial::Reset();
     game::Page_Profile::Reset();
     game::Page_LanguageDisclaimer::Reset();
+    game::Page_RegionUnlock::Reset();
     game::GameSettings::Reset();
     game::CameraController::Reset();
     game::ThemeController::Reset();

@@ -18,7 +18,9 @@
 #include "characters/GiftController.h"
 #include "characters/GiftItem.h"
 #include "characters/Item.h"
+#include "characters/Emoticon.h"
 #include "characters/ItemController.h"
+#include "characters/ItemType.h"
 #include "characters/ItemSave.h"
 #include "characters/ItemTaskHooks.h"
 #include "characters/LookAtScript.h"
@@ -42,10 +44,13 @@
 #include "world/ItemHooks.h"
 #include "world/ItemTravelHooks.h"
 #include "world/MissionCharacterHooks.h"
+#include "world/ObjectiveHooks.h"
 #include "world/OccupantHooks.h"
 #include "world/PlayerItemHooks.h"
 #include "world/SkyPrizeHooks.h"
 #include "world/StarHooks.h"
+#include "world/WonderController.h"
+#include "world/WonderInfo.h"
 
 #include "core/CharacterHooks.h"
 #include "core/CoreHooks.h"
@@ -118,6 +123,40 @@ CharacterController& CharacterOf(engine::SceneObject& object)
         return *character;
     return object.AddComponent<CharacterController>();
 }
+
+// The region locks' rows ask whether a named item or character is had, and for its icon.
+class Objectives final : public ObjectiveHooks {
+public:
+    Standing FindItemType(std::string_view name) override
+    {
+        const ItemType* type = ItemController::FindItemTypeByName(name);
+        return {type != nullptr, type && type->num_acquired > 0};
+    }
+    Standing FindCharacter(std::string_view name) override
+    {
+        const NPCInfo* info = NPCController::FindNPCInfoByName(name);
+        return {info != nullptr, info && info->acquired};
+    }
+    int CountAcquiredItems() override { return ItemController::CountAcquiredItems(true, true, false); }
+    int CountCharactersAcquired() override { return NPCController::CountCharactersAcquired(); }
+    std::shared_ptr<engine::Texture> LoadWonderIcon(std::string_view name) override
+    {
+        const WonderInfo* wonder = WonderController::FindWonderByName(name);
+        return wonder ? Emoticon::LoadWonderIcon(*wonder) : nullptr;
+    }
+    std::shared_ptr<engine::Texture> LoadItemIcon(std::string_view name) override
+    {
+        const ItemType* type = ItemController::FindItemTypeByName(name);
+        return type ? Emoticon::LoadItemIcon(type->relative_path, type->file_name) : nullptr;
+    }
+    std::shared_ptr<engine::Texture> LoadNPCIcon(std::string_view name) override
+    {
+        const NPCInfo* info = NPCController::FindNPCInfoByName(name);
+        return info ? Emoticon::LoadNPCIcon(*info) : nullptr;
+    }
+};
+
+Objectives objectives;
 
 class Characters final : public CharacterHooks {
 public:
@@ -208,6 +247,7 @@ void RegisterCharacterComponents()
     engine::ComponentRegistry::Register<ItemController>("ItemController");
     Menu::SetSheetLoader(Menu::Sheet::Items, &ItemController::LoadFromCSV);
     Hook<ItemHooks>::Set(&items);
+    Hook<ObjectiveHooks>::Set(&objectives);
     engine::ComponentRegistry::Register<SpeechBubble>("SpeechBubble");
     RegisterDecorationComponents();
     Hook<PlayerItemHooks>::Set(&playerItems);

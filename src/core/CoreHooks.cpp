@@ -20,6 +20,7 @@
 #include "core/ProgressionPageHooks.h"
 #include "core/PublisherHooks.h"
 #include "core/QuizHooks.h"
+#include "core/RatePromptHooks.h"
 #include "core/ShopHooks.h"
 #include "core/SoundHooks.h"
 #include "core/StatusBarHooks.h"
@@ -35,8 +36,8 @@ namespace {
 
 using All = FaceList<AdHooks, BoardHooks, CameraHooks, CharacterHooks, ConversationHooks, DependencyHooks,
     EnableChildrenHooks, GiftHooks, GlobeHooks, LayoutHooks, MigrationHooks, MissionHooks, OfferwallHooks,
-    PostcardClockHooks, ProfileHooks, ProgressionHooks, ProgressionPageHooks, PublisherHooks, QuizHooks, ShopHooks, SoundHooks,
-    StatusBarHooks, WorldHooks>;
+    PostcardClockHooks, ProfileHooks, ProgressionHooks, ProgressionPageHooks, PublisherHooks, QuizHooks, RatePromptHooks,
+    ShopHooks, SoundHooks, StatusBarHooks, WorldHooks>;
 
 struct Lists {
     std::vector<CoreHooks::AddEmptyFn> addEmpty {&All::AddEmpty};

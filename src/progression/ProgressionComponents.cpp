@@ -5,6 +5,7 @@
 #include "progression/Page_Gift.h"
 #include "progression/Page_LanguageDisclaimer.h"
 #include "progression/Page_Profile.h"
+#include "progression/Page_RegionUnlock.h"
 #include "progression/Page_Statistics.h"
 #include "progression/Page_Tutorial.h"
 #include "progression/AchievementEntry.h"
@@ -22,12 +23,16 @@
 #include "world/QuestionSpotHooks.h"
 
 #include "world/AchievementHooks.h"
+#include "world/RegionLock.h"
+#include "world/RegionUnlockHooks.h"
 
 #include "core/GameState_Load.h"
 #include "core/GameState_Reset.h"
 #include "core/GameState_Save.h"
 #include "core/GiftHooks.h"
 #include "core/Hook.h"
+#include "core/LanguageFlag.h"
+#include "core/Menu.h"
 #include "core/ProfileHooks.h"
 #include "core/ProgressionHooks.h"
 #include "core/ProgressionPageHooks.h"
@@ -106,7 +111,6 @@ public:
     engine::Rgba FindOriginalSkinColor(std::string_view name) override { return Page_Profile::FindOriginalSkinColor(name); }
 };
 
-// The region-unlock page comes later.
 class ProgressionPages final : public ProgressionPageHooks {
 public:
     void ShowMessage(std::string_view title, std::string_view subtitle) override
@@ -119,7 +123,10 @@ public:
     void StopTutorialPart1() override { Page_Tutorial::StopTutorialPart1(); }
     void StopTutorialPart2() override { Page_Tutorial::StopTutorialPart2(); }
     void ShowTutorialLetterbox(bool show) override { Page_Tutorial::ShowLetterbox(show); }
-    void StartRegionTransitionToCurrentState(bool, float) override {}
+    void StartRegionTransitionToCurrentState(bool fromLocked, float seconds) override
+    {
+        Page_RegionUnlock::StartTransitionToCurrentState(fromLocked, seconds);
+    }
 };
 
 // The events that complete an achievement wait for the table's checks; the arrival checks and a popped
@@ -188,6 +195,27 @@ private:
     }
 };
 
+class RegionUnlock final : public RegionUnlockHooks {
+public:
+    std::vector<RegionLock*> RegionLocks() override
+    {
+        std::vector<RegionLock*> locks;
+        for (const auto& lock : Page_RegionUnlock::listRegionLocks)
+            if (RegionLock* panel = lock.Get())
+                locks.push_back(panel);
+        return locks;
+    }
+    RegionLock* CurrentRegionLock() override
+    {
+        return Page_RegionUnlock::instance ? Page_RegionUnlock::instance->currentLock.Get() : nullptr;
+    }
+    void UnlockRegion(Region& region) override
+    {
+        if (Page_RegionUnlock::instance)
+            Page_RegionUnlock::instance->UnlockRegion(region);
+    }
+};
+
 class Gifts final : public GiftHooks {
 public:
     void ShowGift(std::string_view productName, bool fromShop, bool skipPresent, int factor, bool canDouble,
@@ -204,6 +232,7 @@ ProgressionPages progressionPages;
 Achievements achievements;
 QuestionSpotLater questionSpots;
 Streaks streaks;
+RegionUnlock regionUnlock;
 Profile profile;
 
 } // namespace
@@ -216,11 +245,15 @@ void RegisterProgressionComponents()
     engine::ComponentRegistry::Register<Page_Gift>("Page_Gift");
     engine::ComponentRegistry::Register<Page_Profile>("Page_Profile");
     engine::ComponentRegistry::Register<Page_LanguageDisclaimer>("Page_LanguageDisclaimer");
+    engine::ComponentRegistry::Register<Page_RegionUnlock>("Page_RegionUnlock");
     Hook<StatusBarHooks>::Set(&statusBar);
     Hook<ProgressionHooks>::Set(&progression);
     Hook<ProgressionPageHooks>::Set(&progressionPages);
     Hook<AchievementHooks>::Set(&achievements);
     Hook<GiftHooks>::Set(&giftScreen);
+    Hook<RegionUnlockHooks>::Set(&regionUnlock);
+    Menu::SetSheetLoader(Menu::Sheet::RegionObjectives, &Page_RegionUnlock::LoadObjectives);
+    LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::RegionUnlock, [](std::string_view) { Page_RegionUnlock::Translate(); });
     Hook<ProfileHooks>::Set(&profile);
     GameState_Reset::SetStepResetter(GameState_Reset::Step::Achievements, &Achievement::Reset);
     engine::ComponentRegistry::Register<Page_AchievementList>("Page_AchievementList");

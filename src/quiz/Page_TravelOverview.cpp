@@ -321,6 +321,9 @@ bool Page_TravelOverview::TickInput(float dt)
 
 void Page_TravelOverview::ResolveTap()
 {
+    // Any release lets the pressed city go, also one that lands off it.
+    if (InputController::IsReleased())
+        CityController::selectedCity = {};
     const engine::Camera* camera = engine::Camera::Main();
     if (!camera)
         return;
@@ -338,6 +341,8 @@ void Page_TravelOverview::ResolveTap()
             city = itemCity;
     if (!city || !InputController::GetCapture().empty() || !ConnectionFromCurrentTo(*city))
         return;
+    if (InputController::IsPressed())
+        CityController::selectedCity = city;
     if (InputController::IsReleased() && InputController::IsClicked()) {
         InputController::BreakClick();
         OnCityClicked(*city);

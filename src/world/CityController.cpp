@@ -224,7 +224,9 @@ void CityController::SetEffects_CurrentCityTravelView()
             city->SetEffect(City::Effect::Selected);
         } else {
             const Connection* c = current ? city->GetConnectionTo(*current) : nullptr;
-            city->SetEffect(c && Reachable(*c) ? City::Effect::Clickable : City::Effect::Normal);
+            const bool reachable = c && Reachable(*c);
+            const bool pressed = reachable && selectedCity == city;
+            city->SetEffect(pressed ? City::Effect::Pressed : reachable ? City::Effect::Clickable : City::Effect::Normal);
         }
     }
 }
@@ -318,6 +320,7 @@ void CityController::Reset()
     listCities.clear();
     showCityNames = true;
     idxNextCityToCheck = 0;
+    selectedCity = {};
 }
 
 } // namespace game

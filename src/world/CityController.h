@@ -30,6 +30,8 @@ public:
     static CityController* instance;
     static std::vector<City*> listCities;
     static bool showCityNames;
+    // The city held down on the board: its spot shows pressed.
+    static inline engine::Handle<City> selectedCity;
     static int idxNextCityToCheck;
 
     std::shared_ptr<engine::Material> matSpotNormal, matSpotRed, matSpotYellow;

@@ -15,11 +15,14 @@
 #include "engine/platform/Localization.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiTexture.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 
 namespace game {
@@ -57,6 +60,18 @@ std::string Fill(std::string format, std::string_view value)
     for (size_t at = format.find(placeholder); at != std::string::npos; at = format.find(placeholder, at + value.size()))
         format.replace(at, placeholder.size(), value);
     return format;
+}
+
+const std::initializer_list<std::pair<std::string_view, Category>>& CategoryNames()
+{
+    static const std::initializer_list<std::pair<std::string_view, Category>> names = {{"NEVER", Category::NEVER},
+        {"WONDER_ACQUIRED", Category::WONDER_ACQUIRED}, {"ITEM_ACQUIRED", Category::ITEM_ACQUIRED},
+        {"CHARACTER_ACQUIRED", Category::CHARACTER_ACQUIRED}, {"NUM_CITY_ROUNDS", Category::NUM_CITY_ROUNDS},
+        {"DISTANCE_TRAVELLED", Category::DISTANCE_TRAVELLED}, {"NUM_CITIES_IN_CONTINENT", Category::NUM_CITIES_IN_CONTINENT},
+        {"NUM_QUESTIONS", Category::NUM_QUESTIONS}, {"NUM_STREAKS", Category::NUM_STREAKS},
+        {"NUM_WONDERS", Category::NUM_WONDERS}, {"NUM_ITEMS", Category::NUM_ITEMS},
+        {"NUM_CHARACTERS", Category::NUM_CHARACTERS}};
+    return names;
 }
 
 std::string_view KindOf(Category category)
@@ -195,13 +210,19 @@ bool Objective::CanBeCompleted() const
 
 void Objective::ReadFields(engine::FieldReader& f)
 {
-    f.ReadEnum("category", category,
-        {{"NEVER", Category::NEVER}, {"WONDER_ACQUIRED", Category::WONDER_ACQUIRED},
-            {"ITEM_ACQUIRED", Category::ITEM_ACQUIRED}, {"CHARACTER_ACQUIRED", Category::CHARACTER_ACQUIRED},
-            {"NUM_CITY_ROUNDS", Category::NUM_CITY_ROUNDS}, {"DISTANCE_TRAVELLED", Category::DISTANCE_TRAVELLED},
-            {"NUM_CITIES_IN_CONTINENT", Category::NUM_CITIES_IN_CONTINENT}, {"NUM_QUESTIONS", Category::NUM_QUESTIONS},
-            {"NUM_STREAKS", Category::NUM_STREAKS}, {"NUM_WONDERS", Category::NUM_WONDERS},
-            {"NUM_ITEMS", Category::NUM_ITEMS}, {"NUM_CHARACTERS", Category::NUM_CHARACTERS}});
+    f.ReadEnum("category", category, CategoryNames());
+    f.Ref("labelObjective", labelObjective);
+    f.Ref("labelNumber", labelNumber);
+    f.Ref("autoLabel", autoLabel);
+    f.Ref("texture", texture);
+    f.Ref("pivotCheckmark", pivotCheckmark);
+    f.Ref("anim", anim);
+}
+
+// A copied row keeps the template's category: the counting words of a recipe leave it as it is.
+void Objective::WriteFields(engine::FieldWriter& f) const
+{
+    f.WriteEnum("category", category, CategoryNames());
     f.Ref("labelObjective", labelObjective);
     f.Ref("labelNumber", labelNumber);
     f.Ref("autoLabel", autoLabel);

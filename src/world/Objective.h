@@ -61,6 +61,7 @@ public:
     bool CanBeCompleted() const;
 
     void ReadFields(engine::FieldReader& fields) override;
+    void WriteFields(engine::FieldWriter& fields) const override;
 
 private:
     // Gives the row the text and icon of a named souvenir, item or character.

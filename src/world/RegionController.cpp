@@ -87,10 +87,12 @@ RegionLock* RegionController::FindRegionLock(const Region& region)
     return nullptr;
 }
 
+// A locked region whose rows were all ticked without the ceremony (at a load, or as an opened panel
+// closed) has nothing newly met, yet is owed its unlock: it counts as new too.
 RegionLock* RegionController::FindNewUnlocks()
 {
     for (RegionLock* lock : RegionLocks())
-        if (lock && lock->region && !lock->region->unlocked && lock->GetNewObjectiveMet())
+        if (lock && lock->region && !lock->region->unlocked && (lock->GetNewObjectiveMet() || lock->AllTicked()))
             return lock;
     return nullptr;
 }

@@ -29,7 +29,8 @@ public:
     static Region* FindRegion(std::string_view name);
     // The region-unlock page's panel of the region; null when it has none.
     static RegionLock* FindRegionLock(const Region& region);
-    // The first panel, in the regions' order, of a locked region with an objective met but not yet ticked.
+    // The first panel, in the regions' order, of a locked region with an objective met but not yet ticked,
+    // or with every objective ticked.
     static RegionLock* FindNewUnlocks();
     // The regions whose unlocked flag equals the argument.
     static int GetNumUnlockedRegions(bool unlocked);

@@ -24,10 +24,13 @@
 #include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -86,6 +89,17 @@ void RegionLock::ReadFields(engine::FieldReader& fields)
     fields.Ref("pivotTitleBG", pivotTitleBG);
 }
 
+void RegionLock::WriteFields(engine::FieldWriter& fields) const
+{
+    fields.Ref("widget", widget);
+    fields.Ref("objectives", objectives);
+    fields.Ref("anim", anim);
+    fields.Ref("labelTitle", labelTitle);
+    fields.Ref("pivotCheatUnlock", pivotCheatUnlock);
+    fields.Ref("pivotFrame", pivotFrame);
+    fields.Ref("pivotTitleBG", pivotTitleBG);
+}
+
 void RegionLock::OnBegin()
 {
     if (widget)
@@ -102,6 +116,11 @@ Objective* RegionLock::GetNewObjectiveMet() const
         if (Objective* objective = row.Get(); objective && !objective->check && objective->IsObjectiveMet())
             return objective;
     return nullptr;
+}
+
+bool RegionLock::AllTicked() const
+{
+    return !objectives.empty() && std::ranges::all_of(objectives, [](const auto& row) { return row && row->check; });
 }
 
 void RegionLock::RefreshObjectiveTexts()
@@ -253,6 +272,9 @@ bool RegionLock::SetAnimatedFloat(std::string_view property, float value)
 
 void RegionLock::Tick()
 {
+    // An invisible panel takes no taps: off, it would sit over the screen where it was last shown.
+    if (auto* tap = GetComponent<engine::Button>())
+        tap->SetEnabled(mode != OFF);
     if (!AnimationStopped())
         return;
     switch (mode) {

@@ -42,6 +42,8 @@ public:
 
     // The first row not ticked whose condition holds now; null when none.
     Objective* GetNewObjectiveMet() const;
+    // Every row is there and ticked.
+    bool AllTicked() const;
     // The title and the rows from the region's recipe.
     void RefreshObjectiveTexts();
     // Ticks every row whose condition holds now.
@@ -60,6 +62,7 @@ public:
     void OnUiMessage(std::string_view message) override;
     bool SetAnimatedFloat(std::string_view property, float value) override;
     void ReadFields(engine::FieldReader& fields) override;
+    void WriteFields(engine::FieldWriter& fields) const override;
 
 protected:
     void OnBegin() override;

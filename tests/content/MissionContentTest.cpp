@@ -17,8 +17,6 @@
 #include "world/CityController.h"
 #include "world/Region.h"
 #include "world/RegionController.h"
-#include "world/RegionLock.h"
-#include "world/RegionUnlockHooks.h"
 #include "world/WonderController.h"
 #include "world/WonderInfo.h"
 
@@ -106,7 +104,7 @@ TEST_F(MissionContent, EverySheetShipsAndLoadsWithoutAFinding)
     EXPECT_TRUE(Resources::LoadBytes(MissionController::TranslationSheet));
     EXPECT_TRUE(Resources::LoadBytes(MissionController::MissionOrderSheet));
     // Validations, line breaks, unknown names: every finding of the loading is a warning or an error.
-    EXPECT_EQ(ShippedErrors(log) + log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0);
     for (const auto& line : log.Lines())
         ADD_FAILURE() << line.text;
 }
@@ -216,43 +214,12 @@ TEST_F(MissionContent, EveryCharacterASubtaskAsksForComesWithAMission)
             }
 }
 
-// Lock panels for every region, as the region-unlock page makes them at start-up from the shipped
-// template, each filled with its region's recipe.
-class LockPanels final : public game::RegionUnlockHooks {
-public:
-    LockPanels()
-    {
-        for (game::Region* region : game::RegionController::regions) {
-            SceneObject* panel = Resources::Instantiate("templates/RegionLock", nullptr);
-            auto* lock = panel ? panel->GetComponent<game::RegionLock>() : nullptr;
-            if (!lock || !region)
-                continue;
-            panel->SetName(region->Object().Name());
-            lock->region = region;
-            region->regionLock = lock;
-            lock->RefreshObjectiveTexts();
-            locks.push_back(lock);
-        }
-        game::Hook<game::RegionUnlockHooks>::Set(this);
-    }
-    ~LockPanels() override { game::Hook<game::RegionUnlockHooks>::Reset(); }
-    LockPanels(const LockPanels&) = delete;
-    LockPanels& operator=(const LockPanels&) = delete;
-
-    std::vector<game::RegionLock*> RegionLocks() override { return locks; }
-    game::RegionLock* CurrentRegionLock() override { return nullptr; }
-    void UnlockRegion(game::Region&) override {}
-
-    std::vector<game::RegionLock*> locks;
-};
-
 // A locked region enters the graph only through its lock's objectives: with every region's panel
 // filled from the mission order's recipes, the graph reaches its end.
 TEST_F(MissionContent, TheProgressionGraphReachesTheEnd)
 {
     ASSERT_FALSE(game::SuperMission::superMissions.empty());
-    const LockPanels panels;
-    ASSERT_EQ(panels.locks.size(), game::RegionController::regions.size());
+    ASSERT_EQ(game::Page_RegionUnlock::listRegionLocks.size(), game::RegionController::regions.size());
     game::DependencyNode::Reset();
     Log::Capture graph;
     game::DependencyNode::ResetAllAcquisitions();

@@ -136,7 +136,7 @@ TEST_F(SaveGameRun, ANewGameSavedAndQuitIsTheSameGameAtTheNextStart)
     Achievement::Reset();
     engine::Log::Capture log;
     ASSERT_TRUE(GameState::LoadGameState(0));
-    EXPECT_EQ(ShippedErrors(log) + log.Count(engine::LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning), 0);
     // Recomputed by rule, so left out of the snapshot: the level, the show flags, the day, the load time,
     // the start longitude and the skin colour while no avatar is chosen.
     const auto after = Snapshot();

@@ -390,7 +390,8 @@ TEST_F(MissionPlay, TheChainGoesNorthRaisesItsSouvenirEndsWithItsBannerAndOpensT
     ASSERT_TRUE(Keeper().IsFollowing()) << "he tags along";
     ASSERT_NO_FATAL_FAILURE(TravelTo("San Francisco"));
     ASSERT_NO_FATAL_FAILURE(TravelTo("Portland"));
-    ASSERT_TRUE(RunUntil(OnBoard, 900));
+    // The keeper befriended is Canada's first objective: its stamp comes before the board.
+    ASSERT_TRUE(RunUntil(OnBoard, 1800));
     EXPECT_EQ(Count("Spyglass", CityController::FindCityByName("Portland")), 0) << "the spyglass is picked up";
 
     WonderInfo& bridge = *WonderController::FindWonderByName("Golden Gate Bridge");

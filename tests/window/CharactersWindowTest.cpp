@@ -189,7 +189,7 @@ TEST_F(CharactersWindow, CharactersParkedAtTheCityOneThinkingWithIcons)
     EXPECT_EQ(thought->label->Text().find('@'), std::string::npos) << thought->label->Text();
     const auto image = ShotNow("window_characters_parked.png");
     ASSERT_TRUE(image);
-    EXPECT_EQ(ShippedErrors(log), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 
     // The keeper has come up from the south to the city, where the avatar stands, and keeps out of it.
     const float fromCity = glm::distance(keeper.GetNode().Position(), here.GetNode().Position());
@@ -259,7 +259,7 @@ TEST_F(CharactersWindow, ALineOfCharactersAndItemsBehindTheAvatarInAHat)
         EXPECT_EQ(item->state, Item::State::FOLLOW) << item->Object().Name();
     const auto image = ShotNow("window_characters_line.png");
     ASSERT_TRUE(image);
-    EXPECT_EQ(ShippedErrors(log), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 
     // The hat sits on the head: its brim at the head bone, above the avatar's middle on the screen.
     const engine::Node* head = avatar->FindHeadBone();
@@ -311,7 +311,7 @@ TEST_F(CharactersWindow, ASpeechBubbleBesideACharacterWithIconsAndButtons)
     EXPECT_FALSE(bubble.IsTypingInProgress());
     const auto image = ShotNow("window_characters_speech.png");
     ASSERT_TRUE(image);
-    EXPECT_EQ(ShippedErrors(log), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 
     // The text stands on the side away from the avatar, the bubble white there, the icons and the green
     // yes button drawn in it.
@@ -378,7 +378,7 @@ TEST_F(TalkWindow, AnOfferWithYesAndX)
     EXPECT_FALSE(bubble.IsTypingInProgress());
     const auto image = ShotNow("window_talk_offer.png");
     ASSERT_TRUE(image);
-    EXPECT_EQ(ShippedErrors(log), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     ASSERT_TRUE(bubble.btnYes && bubble.btnX);
     EXPECT_TRUE(bubble.btnYes->ActiveInHierarchy());
     EXPECT_TRUE(bubble.btnX->ActiveInHierarchy());
@@ -399,7 +399,7 @@ TEST_F(TalkWindow, AMissionQuestionWithThreeAnswers)
     Run(30);
     const auto image = ShotNow("window_talk_question.png");
     ASSERT_TRUE(image);
-    EXPECT_EQ(ShippedErrors(log), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     const Page_NPCQuestion& page = *Page_NPCQuestion::instance;
     ASSERT_EQ(page.btnOptions.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {

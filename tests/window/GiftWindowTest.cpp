@@ -121,7 +121,7 @@ TEST_F(GiftWindow, TheWrappedPresentStandsOnItsTable)
     Frame();
     const auto shot = Save("gift_present");
     ASSERT_TRUE(board && shot);
-    EXPECT_EQ(ShippedErrors(log) + log.Count(engine::LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning), 0);
     ASSERT_TRUE(Page().cam3DUI && Page().cam3DUI->Enabled());
 
     const engine::Camera& view = *Page().cam3DUI;
@@ -158,7 +158,7 @@ TEST_F(GiftWindow, TheUnwrappedIconsLieInsideTheScreenWithTheClaimButton)
         Frame();
     const auto shot = Save("gift_icons");
     ASSERT_TRUE(shot);
-    EXPECT_EQ(ShippedErrors(log) + log.Count(engine::LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning), 0);
 
     const engine::Camera& ui = *engine::Camera::Ui();
     engine::Node& table = Child("PIVOT/ANIM/GIFT_TABLE");

@@ -57,7 +57,7 @@ TEST_F(MigrateWindow, TheOpenPageExplainsTheUpgradeOverTheDimmedGlobe)
     Menu::SetState(Menu::State::Migrate);
     while (frames < ShotFrame)
         Frame();
-    EXPECT_EQ(ShippedErrors(log) + log.Count(engine::LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning), 0);
 
     Page_Migrate* page = Page_Migrate::instance;
     ASSERT_NE(page, nullptr);

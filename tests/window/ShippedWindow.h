@@ -82,7 +82,7 @@ protected:
         frames = 0;
     }
 
-    // The board as a game on it shows it: the start region open, the web around the start city, the
+    // The board as a game on it shows it: the start region open and the others in their locked look, the web around the start city, the
     // camera over it in the sunlight.
     static void OpenBoardAt(const char* cityName)
     {
@@ -99,6 +99,7 @@ protected:
         game::Menu::SetState(game::Menu::State::Overview_Travel);
         game::ConnectionController::StartWebTransformation(true, 1);
         game::ConnectionController::SnapWebToTarget();
+        game::Page_RegionUnlock::RefreshRegionStyles(true);
         game::CameraController& camera = *game::CameraController::instance;
         camera.solarLongitude = city.geopos.longitude;
         camera.cameraTilt = game::CameraController::FindTiltFromAltitude(2.5f);

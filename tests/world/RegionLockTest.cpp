@@ -11,9 +11,12 @@
 #include "core/Utils.h"
 #include "core/Menu.h"
 
+#include "globe/AutoLabel.h"
+
 #include "engine/animation/Animation.h"
 #include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Resources.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -79,6 +82,8 @@ protected:
     RegionLockTest()
     {
         engine::Resources::Reset();
+        // The template's counting rows show their counts through an AutoLabel.
+        engine::ComponentRegistry::Register<game::AutoLabel>("AutoLabel");
         auto& eye = engine::SceneObject::Create("Camera");
         engine::Camera::SetMain(&eye.AddComponent<engine::Camera>());
         eye.GetNode().SetPosition({0, 0, -15});

@@ -5,6 +5,8 @@ content/ui/RegionLock.png with content/ui/RegionLock.json.
 The atlas has four white 32x32 cells, tinted by the widgets: a rounded frame for 9-slicing, a check
 mark, a padlock and a gem. Shapes are drawn as distance fields so their edges come out smooth.
 
+The rows' clips "objective_blink" and "objective_shine" are make_region_unlock_page.py's.
+
 The panel: a title tag (TITLE_BG, LOCK, TITLE) that pops up over the region, and below it the FRAME
 that opens when the tag is tapped, with three objective rows and the gem-unlock button.
 """
@@ -76,19 +78,32 @@ def label(size, depth, color, text="", **extra):
     return component
 
 
+# Every recipe counts kilometres in its second row and answers in its third; those words give a row no
+# category, text or icon of their own, so the template's rows carry them: the category, and the count so
+# far in a text of its own (keys of make_region_unlock_page.py).
+ROW_CATEGORIES = {1: "DISTANCE_TRAVELLED", 2: "NUM_QUESTIONS"}
+ROW_COUNTS = {1: ("TotalTravelledKM", "objective_km_so_far"), 2: ("QuestionCount", "objective_answers_so_far")}
+
+
 def row(index):
+    objective = {"type": "Objective", "labelObjective": "TEXT", "labelNumber": "NUMBER", "texture": "ICON",
+                 "pivotCheckmark": "CHECK", "anim": "."}
+    text = [label(32, 3, INK, alignment="Left", overflow="Shrink", width=300, height=64)]
+    if index in ROW_CATEGORIES:
+        objective["category"] = ROW_CATEGORIES[index]
+        kind, key_name = ROW_COUNTS[index]
+        text.append({"type": "AutoLabel", "kind": kind, "translation_key": key_name})
     return {
         "name": f"ROW{index}", "position": [0, 80 - 80 * index, 0],
         "components": [
-            {"type": "Animation", "clips": [CLIPS + "objective_check"], "playAutomatically": False},
-            {"type": "Objective", "labelObjective": "TEXT", "labelNumber": "NUMBER", "texture": "ICON",
-             "pivotCheckmark": "CHECK", "anim": "."},
+            {"type": "Animation", "clips": [CLIPS + c for c in ("objective_check", "objective_blink", "objective_shine")],
+             "playAutomatically": False},
+            objective,
         ],
         "children": [
             {"name": "NUMBER", "position": [-235, 0, 0], "components": [label(38, 3, INK, str(index + 1))]},
             {"name": "ICON", "position": [-175, 0, 0], "components": [{"type": "UiTexture", "width": 60, "height": 60, "depth": 3}]},
-            {"name": "TEXT", "position": [25, 0, 0],
-             "components": [label(32, 3, INK, alignment="Left", overflow="Shrink", width=300, height=64)]},
+            {"name": "TEXT", "position": [25, 0, 0], "components": text},
             {"name": "BOX", "position": [225, 0, 0], "components": [sprite("FRAME", 52, 52, [0.82, 0.86, 0.92, 1], 2, True)]},
             {"name": "CHECK", "active": False, "position": [225, 0, 0],
              "components": [sprite("CHECK", 56, 56, [0.2, 0.68, 0.25, 1], 4)]},

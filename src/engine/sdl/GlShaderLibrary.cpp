@@ -206,19 +206,69 @@ void main()
 }
 )";
 
-// Trees end at the tree line: "_TreeLimit" is a v of the globe, (90 - latitude) / 180.
+// The v of the globe under a point, (90 - latitude) / 180: what "_TreeLimit" is given in.
+constexpr const char* GlobeV = R"(
+float GlobeV(vec3 world)
+{
+    vec3 up = SafeNormal(world, vec3(0.0, 1.0, 0.0));
+    return (90.0 - degrees(asin(clamp(up.y, -1.0, 1.0)))) / 180.0;
+}
+)";
+
+// A region's land. Beyond the tree line ("_TreeLimit", south of it) "_ContinentFillColor" covers the
+// ground by its alpha, so a sweep of the line uncovers the land. "_ShadingAmount" 0 lights every face as
+// flat ground, 1 gives the faces' own shading. The land's u is its distance to the shore: the outline
+// is the band "_OutlineWidth" hundredths wide along the coast.
+constexpr const char* Land = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _ContinentFillColor;
+uniform vec4 _ContinentOutlineColor;
+uniform float _OutlineWidth;
+uniform float _ShadingAmount;
+uniform float _TreeLimit;
+void main()
+{
+    vec4 base = texture(_MainTex, vUv) * vColor * _Color;
+    float covered = smoothstep(-0.002, 0.002, GlobeV(vWorld) - _TreeLimit);
+    vec3 colour = mix(base.rgb, _ContinentFillColor.rgb, clamp(_ContinentFillColor.a, 0.0, 1.0) * covered);
+    vec3 ground = SunLighting(vWorld, vWorld);
+    vec3 light = mix(ground, SunLighting(vWorld, vNormal), clamp(_ShadingAmount, 0.0, 1.0));
+    float width = max(_OutlineWidth, 0.0) * 0.01;
+    float outline = width > 0.0 ? 1.0 - smoothstep(width * 0.7, width, vUv.x) : 0.0;
+    vec3 lit = mix(colour * light, _ContinentOutlineColor.rgb, outline * clamp(_ContinentOutlineColor.a, 0.0, 1.0));
+    fragColor = vec4(Atmosphere(vWorld, lit), base.a);
+}
+)";
+
+// Trees end at the tree line. "_ContinentFillColor" tints them by its alpha, as far as "_TreeAlpha" lets
+// it: the animated trees fade between their own colour and white with it.
 constexpr const char* Tree = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform float _TreeLimit;
+uniform vec4 _ContinentFillColor;
+uniform float _TreeAlpha;
 void main()
 {
-    vec3 up = SafeNormal(vWorld, vec3(0.0, 1.0, 0.0));
-    float v = (90.0 - degrees(asin(clamp(up.y, -1.0, 1.0)))) / 180.0;
-    if (v > _TreeLimit)
+    if (GlobeV(vWorld) > _TreeLimit)
         discard;
     vec4 base = texture(_MainTex, vUv) * vColor * _Color;
+    float tint = clamp(_ContinentFillColor.a * _TreeAlpha, 0.0, 1.0);
+    base.rgb = mix(base.rgb, _ContinentFillColor.rgb, tint);
     fragColor = vec4(Atmosphere(vWorld, base.rgb * SunLighting(vWorld, vNormal)), base.a);
+}
+)";
+
+// The trees' shadows on the ground: "_DiffuseColor" with its alpha, up to the tree line.
+constexpr const char* TreeShadow = R"(
+uniform vec4 _DiffuseColor;
+uniform float _TreeLimit;
+void main()
+{
+    if (GlobeV(vWorld) > _TreeLimit)
+        discard;
+    fragColor = vec4(_DiffuseColor.rgb * (0.4 + 0.6 * DayFactor(vWorld)), _DiffuseColor.a);
 }
 )";
 
@@ -375,7 +425,9 @@ bool GlShaderLibrary::Init()
     const std::string sun = SunTerms;
     ok = Add({"Globe/SunLit"}, sun + SunLit, GlBlend::Opaque) && ok;
     ok = Add({"Globe/SunLitTransparent"}, sun + SunLit, GlBlend::Alpha) && ok;
-    ok = Add({"Globe/Tree"}, sun + Tree, GlBlend::Opaque, TreeVertex) && ok;
+    ok = Add({"Globe/Land"}, sun + GlobeV + Land, GlBlend::Opaque) && ok;
+    ok = Add({"Globe/Tree"}, sun + GlobeV + Tree, GlBlend::Opaque, TreeVertex) && ok;
+    ok = Add({"Globe/TreeShadow"}, sun + GlobeV + TreeShadow, GlBlend::Alpha) && ok;
     ok = Add({"Globe/Ocean"}, sun + Ocean, GlBlend::Opaque) && ok;
     ok = Add({"Globe/Cloud"}, sun + Cloud, GlBlend::Opaque, TreeVertex) && ok;
     ok = Add({"Globe/Sky"}, Sky, GlBlend::Opaque) && ok;

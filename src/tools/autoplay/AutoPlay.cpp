@@ -9,6 +9,8 @@
 #include "characters/NPCController.h"
 #include "characters/NPCInfo.h"
 
+#include "progression/Page_RegionUnlock.h"
+
 #include "globe/CameraController.h"
 
 #include "world/City.h"
@@ -20,7 +22,6 @@
 
 #include "core/GameState.h"
 #include "core/Hook.h"
-#include "core/ProgressionPageHooks.h"
 #include "core/StatusBarHooks.h"
 
 #include "engine/base/Log.h"
@@ -87,8 +88,7 @@ void AutoPlay::PerformPendingUnlocksInstantly()
         region->unlocked = true;
         DependencyNode::SetAcquired(DependencyNode::Type::REGION, region->Object().Name());
         CityController::InvalidateAllPrecalculatedRoutes();
-        if (auto* pages = Hook<ProgressionPageHooks>::Get())
-            pages->StartRegionTransitionToCurrentState(false, 0);
+        Page_RegionUnlock::RefreshRegionStyles(false);
         RemoveUncompletableMissionsFromRegion(0, false);
     }
 }
