@@ -16,6 +16,7 @@
 #include "engine/ui/Widget.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string_view>
 
@@ -181,15 +182,35 @@ void CheckCounter(const engine::Label* label, int value, std::string_view what, 
 
 } // namespace
 
+// The same words on two labels at once, other than a text and its shadow, read as one message doubled.
+void CheckTwice(const std::vector<Drawn>& labels, std::vector<std::string>& faults)
+{
+    const auto words = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); });
+    };
+    for (size_t i = 0; i < labels.size(); ++i)
+        for (size_t k = i + 1; k < labels.size(); ++k) {
+            const auto& a = static_cast<const engine::Label&>(*labels[i].widget);
+            const auto& b = static_cast<const engine::Label&>(*labels[k].widget);
+            if (a.Text() == b.Text() && words(a.Text()) && !IsShadowOf(a, labels[i].rect, labels[k]) &&
+                Overlap(labels[i].rect, Screen()) > 0 && Overlap(labels[k].rect, Screen()) > 0)
+                faults.push_back(NameOf(a) + " and " + NameOf(b) + " both show " + Quoted(a.Text()));
+        }
+}
+
 std::vector<std::string> ScreenCheck::TextFaults()
 {
     std::vector<std::string> faults;
+    std::vector<Drawn> labels;
     for (const engine::UiRoot* root : engine::UiRoot::Roots()) {
         const std::vector<Drawn> drawn = DrawnWidgets(*root);
         for (size_t k = 0; k < drawn.size(); ++k)
-            if (dynamic_cast<const engine::Label*>(drawn[k].widget))
+            if (dynamic_cast<const engine::Label*>(drawn[k].widget)) {
                 CheckLabel(*root, drawn, k, faults);
+                labels.push_back(drawn[k]);
+            }
     }
+    CheckTwice(labels, faults);
     return faults;
 }
 
