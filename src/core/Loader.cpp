@@ -50,8 +50,7 @@ void Loader::OnCreate()
 engine::Sequence Loader::Sequence_Load()
 {
     co_await engine::wait::EndOfFrame {};
-    if (textLoading)
-        textLoading->SetText(engine::Localization::Get("loading"));
+    ShowCaption();
     percentage = 0;
     mainPercent = 50;
     globePercent = 50;
@@ -66,9 +65,18 @@ engine::Sequence Loader::Sequence_Load()
         co_await Sequence_LoadMain();
         if (failed)
             co_return;
+        // The translation table comes with the menu, which "Main" made: the caption was the bare key.
+        ShowCaption();
         co_await Sequence_LoadGlobe();
     }
     co_await Sequence_Close();
+}
+
+// Blank until the translation table holds the caption: a bare key reads as a fault.
+void Loader::ShowCaption()
+{
+    if (textLoading)
+        textLoading->SetText(engine::Localization::HasKey("loading") ? engine::Localization::Get("loading") : "");
 }
 
 engine::Sequence Loader::Sequence_LoadBundle()

@@ -39,6 +39,7 @@ private:
     engine::Sequence Sequence_Close();
     engine::Sequence Sequence_Track(std::shared_ptr<engine::AsyncOperation> operation, int share, const char* status);
 
+    void ShowCaption();
     void SetStatus(const std::string& status);
     void ShowPercent(int percent);
     void Fail(const std::string& status);

@@ -96,7 +96,9 @@ std::string StarText()
 {
     int needed = 0;
     const int earned = GameState::GetNumStarsThisLevel(needed);
-    return std::to_string(earned) + " / " + std::to_string(needed);
+    // Until the level-up is claimed the stars may run past the need: "6 / 5" reads as a fault.
+    const int shown = needed > 0 ? std::min(earned, needed) : earned;
+    return std::to_string(shown) + " / " + std::to_string(needed);
 }
 
 // Whole seconds from start to now, the fraction dropped; spans beyond 32 bits hold at the 32-bit ends.

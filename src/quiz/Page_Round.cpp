@@ -196,10 +196,22 @@ engine::Sequence Page_Round::Sequence_Show()
     PlaySampled(anim, "round_panel_react_to_stamp");
     co_await engine::wait::Seconds {0.5f};
 
-    SetActive(pivotRetry, percentage < 100);
-    SetActive(pivotOK, true);
+    ShowButtons(percentage < 100);
     SoundManager::PlaySound("SND_BUTTON_POPUP");
     state = State::OPEN;
+}
+
+void Page_Round::ShowButtons(bool retry)
+{
+    SetActive(pivotRetry, retry);
+    SetActive(pivotOK, true);
+    engine::SceneObject* ok = pivotOK.Get();
+    if (!ok)
+        return;
+    engine::Node& node = ok->GetNode();
+    if (!okBesideRetry)
+        okBesideRetry = node.LocalPosition();
+    node.SetLocalPosition(retry ? *okBesideRetry : engine::Vec3(0, okBesideRetry->y, okBesideRetry->z));
 }
 
 engine::Sequence Page_Round::Sequence_CountScore(int percentage)

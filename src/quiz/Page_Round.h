@@ -4,9 +4,11 @@
 #include "core/PageTexts.h"
 
 #include "engine/base/Handle.h"
+#include "engine/base/Math.h"
 #include "engine/ui/UiMessageReceiver.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 class Animation;
@@ -74,7 +76,11 @@ private:
     engine::Sequence Sequence_Close(bool proceed);
     engine::Sequence Sequence_Ceremony(City& city);
     void SetPercentText(int percent);
+    void ShowButtons(bool retry);
     void Close(bool proceed);
+
+    // The OK's place beside Retry, as the content sets it; alone, the OK stands in the middle.
+    std::optional<engine::Vec3> okBesideRetry;
 };
 
 } // namespace game

@@ -37,11 +37,19 @@ bool TicketController::SetAnimatedFloat(std::string_view property, float value)
 
 void TicketController::Tick()
 {
-    if (progress == lastProgress)
+    if (progress == lastProgress && NameWidths() == lastWidths)
         return;
     progress = std::clamp(progress, 0.0f, 1.0f);
     RefreshPosition();
     lastProgress = progress;
+}
+
+engine::Vec2 TicketController::NameWidths() const
+{
+    const engine::Label* departure = labelDeparture.Get();
+    const engine::Label* destination = labelDestination.Get();
+    return departure && destination ? engine::Vec2(departure->PrintedSize().x, destination->PrintedSize().x)
+                                    : engine::Vec2(0, 0);
 }
 
 void TicketController::RefreshPosition()
@@ -50,8 +58,9 @@ void TicketController::RefreshPosition()
     const engine::Label* destination = labelDestination.Get();
     if (!departure || !destination)
         return;
-    const float a = departure->PrintedSize().x;
-    const float b = destination->PrintedSize().x;
+    lastWidths = NameWidths();
+    const float a = lastWidths.x;
+    const float b = lastWidths.y;
     const float w = a + b + Gap;
     const engine::Vec3 p1(a / 2 - w / 2, 0, 0);
     const engine::Vec3 p2(b / 2 + a / 2 - w, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationTarget.h"
 #include "engine/base/Handle.h"
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -32,6 +33,12 @@ public:
 
 protected:
     void Tick() override;
+
+private:
+    engine::Vec2 NameWidths() const;
+
+    // The names' printed widths at the last refresh: a new name moves the labels as a new progress does.
+    engine::Vec2 lastWidths {0, 0};
 };
 
 } // namespace game

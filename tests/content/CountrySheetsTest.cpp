@@ -41,11 +41,18 @@ TEST_F(CountrySheets, EveryCountryOfTheCitiesSheetHasItsFacts)
 {
     auto cities = SheetReader::Open("data/cities");
     ASSERT_TRUE(cities);
-    std::set<std::string> missing;
-    while (cities->ReadRowBeforeStopMarker(0))
-        if (!controller->FindCountryByName(cities->Cell(7)))
+    std::set<std::string> missing, moneyless;
+    while (cities->ReadRowBeforeStopMarker(0)) {
+        const Country* country = controller->FindCountryByName(cities->Cell(7));
+        if (!country)
             missing.emplace(cities->Cell(7));
+        // Without one its cities ask no currency question (the CFA francs' countries among them);
+        // Antarctica alone has no money of its own.
+        else if (!country->currency && country->code != "AQ")
+            moneyless.emplace(country->name);
+    }
     EXPECT_TRUE(missing.empty()) << "missing, first: " << (missing.empty() ? "" : *missing.begin());
+    EXPECT_TRUE(moneyless.empty()) << "no currency, first: " << (moneyless.empty() ? "" : *moneyless.begin());
 }
 
 TEST_F(CountrySheets, CountriesAreUniqueAndTheirCurrenciesExist)

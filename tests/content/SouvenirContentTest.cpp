@@ -1,6 +1,7 @@
 #include "ShippedGame.h"
 #include "TestRuntime.h"
 
+#include "globe/Globe.h"
 #include "world/City.h"
 #include "world/SightController.h"
 #include "world/WonderController.h"
@@ -45,6 +46,8 @@ TEST_F(SouvenirContent, EverySouvenirHasAPlaceAModelAndAnIcon)
         ASSERT_NE(info->city, nullptr) << info->name;
         // 1 globe unit is 1000 km; the display offset moves a model less than 70 km.
         EXPECT_LT(info->geopos.GetDistTo(info->city->geopos), 0.4f) << info->name;
+        // The display offset must not put a coastal landmark's model in the sea.
+        EXPECT_NE(game::Globe::FindContinentAtSurfacePos(info->geopos), nullptr) << info->name << " stands in the sea";
         EXPECT_FALSE(info->info.empty()) << info->name;
         const game::Wonder* wonder = game::WonderController::LoadWonderFromTemplate(*info);
         ASSERT_NE(wonder, nullptr) << info->name;

@@ -3,7 +3,13 @@
 
 #include "world/Region.h"
 
+#include "engine/base/Handle.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Label.h"
+
+#include <string>
 
 using namespace engine;
 
@@ -20,6 +26,25 @@ protected:
 };
 
 } // namespace
+
+// The loading screen's caption is never the bare key, before or after the translation table loads.
+TEST_F(StartUp, TheLoadingCaptionIsTranslatedOrBlank)
+{
+    auto& scenes = Runtime().Scenes();
+    ASSERT_TRUE(StartShippedGame(scenes));
+    Scene* loading = scenes.GetSceneByName("Loading");
+    ASSERT_NE(loading, nullptr);
+    const Handle<Label> caption(loading->FindRoot("LoadingUI")->GetNode().Find("canvas/TXT_LOADING")->Object().GetComponent<Label>());
+    std::string last;
+    for (int frame = 0; frame < 600 && !game::Loader::isReady; ++frame) {
+        Step();
+        if (!caption)
+            break;
+        last = caption->Text();
+        EXPECT_NE(last, "loading") << "frame " << frame;
+    }
+    EXPECT_EQ(last, "Loading");
+}
 
 // The shipped scenes, as the game starts them: the loading scene loads the other two and hands over.
 TEST_F(StartUp, FromTheLoadingSceneToTheTitlePageWithoutAnError)

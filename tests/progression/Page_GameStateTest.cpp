@@ -154,7 +154,9 @@ TEST_F(StatusBar, TheStarIconsShowTheLevelsNeedUpToFive)
         int lit;
         const char* text;
     };
-    const Case cases[] = {{5, 7, 5, 5, "7 / 25"}, {1, 2, 5, 2, "2 / 5"}, {8, 0, 5, 0, "0 / 25"}, {0, 0, 0, 0, "0 / 0"}};
+    // A level completed but not yet claimed reads full, never past its need.
+    const Case cases[] = {{5, 7, 5, 5, "7 / 25"}, {1, 2, 5, 2, "2 / 5"}, {8, 0, 5, 0, "0 / 25"}, {0, 0, 0, 0, "0 / 0"},
+        {1, 6, 5, 5, "5 / 5"}};
     for (const Case& c : cases) {
         GameState::level = c.level;
         GameState::numTotalStars = GameState::GetNumTotalStarsBeforeThisLevel() + c.starsInLevel;

@@ -247,6 +247,8 @@ TEST_F(RoundPanels, RoundPanelScoresTheRound)
         EXPECT_EQ(Text(round->labelCompletedRound), "You completed round 2");
         EXPECT_EQ(Shown(round->pivotRetry), c.retry) << c.wrong;
         EXPECT_TRUE(Shown(round->pivotOK));
+        // Alone the OK stands in the middle; beside Retry it keeps the content's place.
+        EXPECT_EQ(round->pivotOK->GetNode().LocalPosition().x, c.retry ? 260.0f : 0.0f) << c.wrong;
         EXPECT_EQ(!achievements.marked.empty(), c.ohDear) << c.wrong;
         const auto* event = Sent("round_complete");
         ASSERT_NE(event, nullptr);

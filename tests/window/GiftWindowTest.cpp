@@ -1,6 +1,7 @@
 #include "ShippedWindow.h"
 
 #include "characters/GiftItem.h"
+#include "progression/Page_GameState.h"
 #include "progression/Page_Gift.h"
 
 #include "engine/render/Camera.h"
@@ -96,7 +97,7 @@ protected:
     static bool Ribbon(engine::Rgba8 p) { return p.r > 140 && p.g > 100 && p.b < p.g - 60; }
     static bool Wood(engine::Rgba8 p) { return p.r > 40 && p.r > p.g + 10 && p.g > p.b + 8; }
     static bool Green(engine::Rgba8 p) { return p.g > 110 && p.g > p.r + 40 && p.g > p.b + 40; }
-    static bool Light(engine::Rgba8 p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+    static bool Dark(engine::Rgba8 p) { return p.r < 90 && p.g < 90 && p.b < 110; }
 
     static engine::Node& Child(const char* path)
     {
@@ -180,9 +181,14 @@ TEST_F(GiftWindow, TheUnwrappedIconsLieInsideTheScreenWithTheClaimButton)
     ASSERT_TRUE(claim.Inside(*shot)) << claim.x0 << "," << claim.y0 << " " << claim.x1 << "," << claim.y1;
     EXPECT_GT(Count(*shot, claim, Green), claim.Width() * claim.Height() / 3) << "the claim button";
 
-    ASSERT_TRUE(Page().txtLevelReward && Page().txtLevelReward->Object().ActiveInHierarchy());
+    // The reward line shows once, in the bar's banner; the panel's copy stays hidden.
+    ASSERT_TRUE(Page().txtLevelReward);
     EXPECT_EQ(Page().txtLevelReward->Text(), "1,000 coins + 3 tokens");
-    const PixelRect reward = Bounds(ui, Page().txtLevelReward->GetNode(), {-450, -40, 0}, {450, 40, 0});
+    EXPECT_FALSE(Page().txtLevelReward->Object().ActiveInHierarchy());
+    const engine::Label* title = Page_GameState::instance->labelMessageTitle.Get();
+    ASSERT_TRUE(title && title->Object().ActiveInHierarchy());
+    EXPECT_EQ(title->Text(), "1,000 coins + 3 tokens");
+    const PixelRect reward = Bounds(ui, title->GetNode(), {-400, -35, 0}, {400, 35, 0});
     ASSERT_TRUE(reward.Inside(*shot)) << reward.x0 << "," << reward.y0 << " " << reward.x1 << "," << reward.y1;
-    EXPECT_GT(Count(*shot, reward, Light), 300) << "the reward line's letters";
+    EXPECT_GT(Count(*shot, reward, Dark), 300) << "the reward line's letters on the light banner";
 }

@@ -54,6 +54,7 @@ protected:
     {
         std::filesystem::remove(shot);
         backend = std::make_unique<engine::SdlBackend>(shot, shotFrame);
+        backend->SetWindowSize(windowSize.x, windowSize.y);
         ASSERT_TRUE(backend->Open());
         ASSERT_TRUE(StartShippedGame(Runtime().Scenes()));
         while (!game::Loader::isReady && frames < shotFrame / 2) {
@@ -122,5 +123,6 @@ protected:
     }
 
     std::unique_ptr<engine::SdlBackend> backend;
+    glm::ivec2 windowSize {1280, 720};
     int frames = 0;
 };

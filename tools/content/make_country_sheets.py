@@ -9,7 +9,11 @@ Sources, all public, each fact checked against a second one:
   read by tools/content/icu_currencies.cpp, which this script compiles. A country's currency is kept when
   glibc's locale data (the package "locales", /usr/share/i18n/locales) names the same one for that country;
   where glibc has no locale of the country, when the code begins with the country's code (the ISO 4217
-  rule) or another country's locale confirms the same shared currency; a locale naming a withdrawn
+  rule), another country's locale confirms the same shared currency, or the Unicode CLDR's supplemental
+  data (Debian's unicode-cldr-core 41-0.1, a distribution of its own beside ICU's compiled data; get it
+  without installing: cd /tmp && apt-get download unicode-cldr-core=41-0.1 && dpkg -x unicode-cldr-core_*.deb
+  /tmp/cldr) names it as the country's tender today (the two CFA francs' and the CFP franc's countries,
+  which glibc has no locale of); a locale naming a withdrawn
   currency (one iso-codes no longer lists) counts as no locale. A currency's family (the unit's
   word, shared by the dollars, the francs ...) is the last word of ICU's name when iso-codes' name holds it
   as well; its sub-unit count is 10 to the power of ICU's fraction digits where glibc's locales of its
@@ -25,7 +29,7 @@ the population's year, sub-unit names, about texts) stay empty. The script check
 content/data/cities.csv is in the sheet, under the same name, and stops with a message, writing nothing,
 when a check fails.
 
-usage: make_country_sheets.py [--natural-earth DIR] [--iso-codes DIR] [--locales DIR]
+usage: make_country_sheets.py [--natural-earth DIR] [--iso-codes DIR] [--locales DIR] [--cldr FILE]
 """
 
 import argparse
@@ -36,6 +40,7 @@ import re
 import subprocess
 import sys
 import tempfile
+from xml.etree import ElementTree
 
 from content_kit import Fail, csv_text, read_dbf
 
@@ -54,8 +59,15 @@ NOT_DECIMAL = {"MGA", "MRU"}
 NO_CURRENCY = {"XXX"}
 
 
-
-
+def cldr_currencies(path):
+    """alpha-2 -> the currency CLDR names as the region's tender today (no end date)."""
+    facts = {}
+    for region in ElementTree.parse(path).getroot().iter("region"):
+        current = [c.get("iso4217") for c in region.findall("currency") if c.get("to") is None and
+                   c.get("tender") != "false"]
+        if len(current) == 1:
+            facts[region.get("iso3166")] = current[0]
+    return facts
 
 
 def icu_currencies(regions):
@@ -131,6 +143,7 @@ def main():
     parser.add_argument("--natural-earth", default="/tmp/gpd/usr/lib/python3/dist-packages/geopandas/datasets")
     parser.add_argument("--iso-codes", default="/usr/share/iso-codes/json")
     parser.add_argument("--locales", default="/usr/share/i18n/locales")
+    parser.add_argument("--cldr", default="/tmp/cldr/usr/share/unicode/cldr/common/supplemental/supplementalData.xml")
     args = parser.parse_args()
 
     countries = json.load(open(os.path.join(args.iso_codes, "iso_3166-1.json"), encoding="utf-8"))["3166-1"]
@@ -138,6 +151,7 @@ def main():
                       json.load(open(os.path.join(args.iso_codes, "iso_4217.json"), encoding="utf-8"))["4217"]}
     icu = icu_currencies([c["alpha_2"] for c in countries])
     glibc = locale_monetary(args.locales)
+    cldr = cldr_currencies(args.cldr)
     earth = natural_earth(args.natural_earth)
 
     confirmed = {code for codes in glibc.values() for code in codes}
@@ -156,7 +170,7 @@ def main():
         else:
             # No locale of the country, or only ones naming withdrawn currencies (iso-codes lists the
             # current ones): the ISO 4217 rule or another country's locale must confirm ICU's.
-            agreed = code.startswith(alpha2) or code in confirmed
+            agreed = code.startswith(alpha2) or code in confirmed or cldr.get(alpha2) == code
         if agreed:
             currency_of[alpha2] = code
         else:

@@ -140,8 +140,6 @@ CLIP_LIST = [
         track("BTN_UNWRAP", "active", key(0, False)),
         present_scale((0, 1, 1, "easeOutQuad"), (0.2, 1.3, 1.3, "easeInBack"), (0.5, 0, 0, None)),
         track("PRESENT", "active", key(0, True), key(0.5, False)),
-        track("PANEL/REWARD", "active", key(0.35, True)),
-        scale_track("PANEL/REWARD", (0.35, 0, "easeOutBack"), (0.5, 1, None)),
     ]),
     clip("levelup_close", 0.45, [
         scale_track("PANEL", (0, 1, "easeInBack"), (0.45, 0, None)),
@@ -218,6 +216,8 @@ def panel():
                   [node("LABEL", components=[label(56, 6, WHITE, "x2", 160, 90)])], active=False)
     unwrap = node("BTN_UNWRAP", [0, PRESENT_Y + 100, 0], [sprite("DISC", 300, 300, [1, 1, 1, 0], 5),
                                                           on_click("OnUnwrap")], active=False)
+    # The banner above carries the reward text (every product has its subtitle key): the panel's own copy,
+    # written all the same, stays hidden so the text never shows twice.
     reward = node("REWARD", [0, 265, 0], children=[
         node("SHADOW", [4, -4, 0], [label(64, 3, [0, 0, 0, 0.6])]),
         node("TEXT", components=[label(64, 4, WHITE)]),

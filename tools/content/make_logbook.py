@@ -86,7 +86,8 @@ def page():
         {"type": "Panel", "depth": 30},
         {"type": "Animation", "clips": [CLIPS + c["name"] for c in CLIP_LIST], "playAutomatically": False}],
         "children": [{"name": "DIM", "components": [sprite(8000, 4000, [0.02, 0.04, 0.1, 0.45], -10, True)]}, card]}
-    return {"name": PAGE, "components": [fields], "children": [anim]}
+    # The card whole in a narrow window too.
+    return {"name": PAGE, "components": [fields, {"type": "FitWidth", "width": 1240, "margin": 20}], "children": [anim]}
 
 
 def clip(name, length, *tracks):

@@ -17,6 +17,10 @@ from content_kit import Fail, key  # noqa: E402
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 LAYER = "3DUI"
 ATLAS = "ui/FrontPages"
+# The column of the question, its explanation and the prize stacks, right of the picture (whose frame ends
+# at x 115 on a 16:9 screen); 860 wide, it spans 130 to 990.
+COLUMN_X = 560
+COLUMN_WIDTH = 860
 STACKS = 4
 
 
@@ -103,14 +107,15 @@ def option(n, clips):
                 {"type": "Animation", "clips": clips, "playAutomatically": False},
                 {"type": "QuestionButtonAnimator"},
             ],
+            # The marks first, so the answer's text stays readable over them.
             "children": [
-                label("Label", "", 56, width=560),
                 {"name": "Wrong", "active": False, "components": [
                     {"type": "Sprite", "atlas": ATLAS, "sprite": "CIRCLE", "color": [0.85, 0.2, 0.2, 0.5],
                      "width": 120, "height": 120}]},
                 {"name": "Right", "active": False, "components": [
                     {"type": "Sprite", "atlas": ATLAS, "sprite": "FRAME", "spriteType": "Sliced",
                      "color": [0.3, 0.85, 0.35, 0.6]}]},
+                label("Label", "", 56, width=560),
             ],
         }],
     }
@@ -192,8 +197,9 @@ def main():
                  "components": [{"type": "Animation", "clips": answer_clips, "playAutomatically": False}],
                  "children": [
                      {"name": "QuestionPivot", "children": [{"name": "QuestionFrame"}]},
-                     {"name": "PIVOT_QUESTION", "position": [560, 560, 0], "children": [label("Label_Question", "", 60, width=860)]},
-                     dict(label("Label_LongAnswer", "", 44, pos=(420, 300), width=1000, colour=(0.85, 0.95, 1, 1)), active=False),
+                     {"name": "PIVOT_QUESTION", "position": [COLUMN_X, 560, 0],
+                      "children": [label("Label_Question", "", 60, width=COLUMN_WIDTH)]},
+                     dict(label("Label_LongAnswer", "", 44, pos=(COLUMN_X, 300), width=COLUMN_WIDTH, colour=(0.85, 0.95, 1, 1)), active=False),
                      option(1, option_clips), option(2, option_clips), option(3, option_clips), option(4, option_clips),
                      {"name": "BTN_CONTINUE", "position": [1100, -700, 0], "components": [
                          {"type": "Sprite", "atlas": ATLAS, "sprite": "ARROW", "width": 96, "height": 96},
@@ -215,7 +221,7 @@ def main():
                         ]}]}]},
             ]},
             dict(label("CityName", "", 72, pos=(0, 690), colour=(1, 0.9, 0.5, 1)), active=False),
-            {"name": "AnimReward", "position": [420, 80, 0], "children": [
+            {"name": "AnimReward", "position": [COLUMN_X, 80, 0], "children": [
                 {"name": "Pivot", "children": [stack(i, stack_clips) for i in range(STACKS)]}]},
             {"name": "MIROVANE", "position": [-1150, -700, 0], "components": [
                 {"type": "Sprite", "atlas": ATLAS, "sprite": "CIRCLE", "width": 96, "height": 96},

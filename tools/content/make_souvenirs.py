@@ -27,8 +27,13 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 MAX_KM = 120
 # Landmarks that are a day trip from the city they belong to, with their own bound.
 FAR_KM = {"Uluru": 400}
-# Models stand beside their city's spot rather than on it: the display offset moves them south.
-OFFSET_SOUTH = 0.6
+# Models stand beside their city's spot rather than on it: the display offset moves them this many degrees
+# of a great circle away, south unless the sea lies there (bearings in degrees clockwise from north, each
+# checked against the globe's land by the content test).
+OFFSET_DEGREES = 0.6
+BESIDE = {"Statue of Liberty": 225, "Colosseum": 135, "Sydney Opera House": 225, "Christ the Redeemer": 270,
+          "Golden Gate Bridge": 135, "Sagrada Familia": 270, "Parthenon": 270, "Little Mermaid": 225,
+          "Gateway of India": 135, "Marina Bay Sands": 315, "Table Mountain": 90, "Hallgrimskirkja": 90}
 # The acquired souvenir climbs steadily out of the ground from deeper than its tallest model; the scene raises
 # dust where it breaks through for the last part of the climb.
 RISE_DEPTH = 0.4
@@ -557,6 +562,15 @@ def check(cities):
         raise SystemExit("\n".join(problems))
 
 
+def display_offset(name, gps, turn):
+    """"longitude change,latitude change,0,turn": OFFSET_DEGREES towards the landmark's bearing."""
+    lat = float(gps.split()[0])
+    bearing = math.radians(BESIDE.get(name, 180))
+    north = OFFSET_DEGREES * math.cos(bearing)
+    east = OFFSET_DEGREES * math.sin(bearing) / math.cos(math.radians(lat))
+    return f"{round(east, 4) + 0:g},{round(north, 4) + 0:g},0,{turn}"
+
+
 def main():
     with open(os.path.join(ROOT, "data", "cities.csv"), encoding="utf-8") as f:
         rows = list(csv.reader(f))[1:]
@@ -564,10 +578,11 @@ def main():
     countries = {r[0]: r[7] for r in rows if len(r) > 7}
     check(cities)
 
+    sight_gps = {name: gps for name, _, gps, _ in SIGHTS}
     rows = [["name", "city", "country", "", "", "use", "gps", "description", "offset", "", "", "diorama"]]
     for name, city, gps, text, kind, turn, diorama in SOUVENIRS:
         country = countries.get(city, "")
-        offset = f"0,{-OFFSET_SOUTH},0,{turn}"
+        offset = display_offset(name, gps or sight_gps[name], turn)
         rows.append([name, city, country, "", "", "x", gps, text, offset, "", "", diorama])
     write_csv("data/souvenirs.csv", rows)
     write_csv("sights.csv", [["name", "city", "gps", "hint"]] + [list(s) for s in SIGHTS])

@@ -244,8 +244,10 @@ def bar_tree():
     streak = streak_bar()
     anim = node("ANIM", OUT, [player(*[c for c in BAR_CLIPS])],
                 [money, tokens, levels, star_area(), gems, trunk, shop, achievements, streak])
+    # The bar spans 1920 units; in a narrow window it shrinks, leaving the board's menu button its corner.
     return node("GameState", components=[{"type": "Widget", "width": 10, "height": 10,
-                                          "anchor": {"point": "Top", "offset": [0, 0]}}], children=[anim], active=False)
+                                          "anchor": {"point": "Top", "offset": [0, 0]}},
+                                         {"type": "FitWidth", "width": 1920, "margin": 150}], children=[anim], active=False)
 
 
 def banner():
@@ -256,10 +258,12 @@ def banner():
     close["children"][0]["rotation"] = [0, 0, 45]
     return node("MESSAGE", [0, 0, 0], [
         {"type": "Panel", "depth": 35},
-        {"type": "Widget", "width": 10, "height": 10, "anchor": {"point": "Top", "offset": [0, -330]}},
+        # Below the board's ticket (which reaches 405 units down from the top), never over it.
+        {"type": "Widget", "width": 10, "height": 10, "anchor": {"point": "Top", "offset": [0, -520]}},
         player("message_open", "message_close"),
     ], [
-        node("FRAME", components=[sprite("FRAME", 880, 190, [0.98, 0.96, 0.88, 0.97], 0, "Sliced", blocksInput=True)]),
+        # An announcement over the board: taps on the cities under it still reach them.
+        node("FRAME", components=[sprite("FRAME", 880, 190, [0.98, 0.96, 0.88, 0.97], 0, "Sliced")]),
         node("TITLE", [0, 35, 0], components=[label(52, 2, INK, "", 800, 70)]),
         node("SUBTITLE", [0, -45, 0], components=[label(36, 2, [0.3, 0.32, 0.4, 1], "", 800, 60)]),
         close,

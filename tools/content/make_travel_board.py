@@ -98,10 +98,12 @@ def main():
         clip("ticket_show", 0.4, [track("ANIM", "position", [key(0, [0, 400, 0], "easeOutBack"), key(0.4, [0, 0, 0])])]),
         clip("ticket_hide", 0.3, [track("ANIM", "position", [key(0, [0, 0, 0], "easeInQuad"), key(0.3, [0, 400, 0])])]),
     ]
+    # At rest both names stand centred on the ticket (progress 0.5); bought, the ticket slides on to the
+    # destination alone, the departure leaving through the ticket's left edge.
     ticket_travel = [
-        clip("ticket_off", 0.01, [track("PIVOT/MAIN_CONTAINER", "progress", [key(0, 0)]),
+        clip("ticket_off", 0.01, [track("PIVOT/MAIN_CONTAINER", "progress", [key(0, 0.5)]),
                                   track("PIVOT/MAIN_CONTAINER/PRICE", "active", [key(0, True)])]),
-        clip("ticket_travel", 1.5, [track("PIVOT/MAIN_CONTAINER", "progress", [key(0, 0, "easeInOutQuad"), key(1.5, 0.5)]),
+        clip("ticket_travel", 1.5, [track("PIVOT/MAIN_CONTAINER", "progress", [key(0, 0.5, "easeInOutQuad"), key(1.5, 1)]),
                                     track("PIVOT/MAIN_CONTAINER/PRICE", "active", [key(0, False)])]),
     ]
     center = [
@@ -128,10 +130,14 @@ def main():
         # Above the characters' thought bubbles, which stand on the board and may drift under it.
         "components": [{"type": "Widget", "anchor": {"point": "Top", "offset": [0, -260]}, "width": 10, "height": 10},
                        {"type": "Panel", "depth": 5},
+                       {"type": "FitWidth", "width": 1100, "margin": 20},
                        {"type": "Animation", "clips": ticket_show_hide, "playAutomatically": False}],
         "children": [
             {"name": "ANIM", "components": [{"type": "Animation", "clips": ticket_travel, "playAutomatically": False}],
-             "children": [{"name": "PIVOT", "children": [
+             "children": [{"name": "PIVOT",
+                           "components": [{"type": "Panel", "depth": 5, "clipping": True, "clipCenter": [0, -30],
+                                           "clipSize": [1100, 230]}],
+                           "children": [
                  sprite("BACK", "FRAME", 1100, 230, (0.07, 0.14, 0.3, 0.85), pos=(0, -30), sliced=True),
                  label("HEADER", "", 40, pos=(0, 50), colour=(1, 0.85, 0.3, 1)),
                  main_container]}]},

@@ -20,8 +20,6 @@ namespace engine {
 
 namespace {
 
-constexpr int DefaultWidth = 1280;
-constexpr int DefaultHeight = 720;
 constexpr float FixedStep = 1.0f / 60.0f;
 
 std::optional<Key> ToKey(SDL_Keycode code)
@@ -76,7 +74,7 @@ bool SdlBackend::Open()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window = SDL_CreateWindow("Globetrail", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth, DefaultHeight,
+    window = SDL_CreateWindow("Globetrail", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Log::Error(std::string("The window could not be made: ") + SDL_GetError());
@@ -120,9 +118,18 @@ void SdlBackend::Close()
 
 void SdlBackend::UpdateScreenSize()
 {
-    int w = DefaultWidth, h = DefaultHeight;
+    int w = size.x, h = size.y;
     SDL_GL_GetDrawableSize(window, &w, &h);
     Device::SetScreenSize(Vec2(float(std::max(w, 1)), float(std::max(h, 1))));
+}
+
+void SdlBackend::SetWindowSize(int width, int height)
+{
+    size = {width, height};
+    if (!window)
+        return;
+    SDL_SetWindowSize(window, width, height);
+    UpdateScreenSize();
 }
 
 bool SdlBackend::PumpEvents(Runtime& runtime)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Math.h"
 #include "engine/host/Backend.h"
 
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
     void Present(Runtime& runtime) override;
     void Close() override;
 
+    // The window's size: before Open, the size it opens with; after, resized as a player dragging its
+    // corner would, the screen size following at once.
+    void SetWindowSize(int width, int height);
     // Reads the last drawn frame back and writes it as PNG.
     bool SaveScreenshot(const std::filesystem::path& file) const;
     // Blocks until the GPU has finished every frame handed to it, so a timing covers whole frames.
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<SdlAudioOutput> audio;
     std::unique_ptr<ImGuiLayer> overlay;
+    glm::ivec2 size {1280, 720};
     int64_t screenshotFrame = 0;
     int64_t presented = 0;
     uint64_t lastCounter = 0;

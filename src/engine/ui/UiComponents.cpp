@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FitWidth.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ProgressBar.h"
@@ -25,6 +26,7 @@ void RegisterWidgetComponents()
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<ProgressBar>("ProgressBar");
     ComponentRegistry::Register<ScrollView>("ScrollView");
+    ComponentRegistry::Register<FitWidth>("FitWidth");
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/platform/Device.h"
 #include "engine/ui/Atlas.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FitWidth.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ProgressBar.h"
@@ -122,6 +123,28 @@ TEST_F(Widgets, TheUiCameraFollowsTheRootsTransform)
     const Vec2 screen = ui->WorldToScreen(world);
     EXPECT_NEAR(screen.x, 640, 1e-3);
     EXPECT_NEAR(screen.y, 450, 1e-3);
+}
+
+// A bar 1920 units wide with 150 free on either side: whole on a wide screen, shrunk on a narrow one, and
+// grown back when the window widens again.
+TEST_F(Widgets, FitWidthShrinksItsNodeToTheScreensWidthAndNeverGrowsIt)
+{
+    SceneObject& bar = SceneObject::Create("Bar", &root->GetNode());
+    FitWidth& fit = bar.AddComponent<FitWidth>();
+    fit.width = 1920;
+    fit.margin = 150;
+    Step();
+    EXPECT_FLOAT_EQ(bar.GetNode().LocalScale().x, 1) << "2731 units wide: room to spare";
+    const struct {
+        Vec2 screen;
+        float scale;
+    } cases[] = {{{2048, 1536}, (2048 - 300) / 1920.0f}, {{720, 1280}, (864 - 300) / 1920.0f}, {{1280, 720}, 1}};
+    for (const auto& c : cases) {
+        Device::SetScreenSize(c.screen);
+        Step();
+        EXPECT_FLOAT_EQ(bar.GetNode().LocalScale().x, c.scale) << c.screen.x << "x" << c.screen.y;
+        EXPECT_FLOAT_EQ(bar.GetNode().LocalScale().y, c.scale) << c.screen.x << "x" << c.screen.y;
+    }
 }
 
 TEST_F(Widgets, AnchoredWidgetsKeepTheirOffsetFromTheScreenEdgeWhenItResizes)
