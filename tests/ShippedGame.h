@@ -16,6 +16,7 @@
 #include "quiz/QuizComponents.h"
 
 #include "progression/Page_GameState.h"
+#include "progression/Page_Inventory.h"
 #include "progression/Page_LanguageDisclaimer.h"
 #include "progression/Page_Profile.h"
 #include "progression/Page_Tutorial.h"
@@ -199,6 +200,7 @@ inline void ResetGameStatics()
     game::Page_Tutorial::Reset();
     game::Page_Profile::Reset();
     game::Page_LanguageDisclaimer::Reset();
+    game::Page_Inventory::Reset();
     game::GameSettings::Reset();
     game::CameraController::Reset();
     game::ThemeController::Reset();

@@ -1,17 +1,27 @@
 #include "progression/ProgressionComponents.h"
 
 #include "progression/Achievement.h"
+#include "progression/CharacterSlot.h"
+#include "progression/ItemSlot.h"
 #include "progression/Page_GameState.h"
 #include "progression/Page_Gift.h"
+#include "progression/Page_Inventory.h"
 #include "progression/Page_LanguageDisclaimer.h"
 #include "progression/Page_Profile.h"
 #include "progression/Page_Statistics.h"
 #include "progression/Page_Tutorial.h"
+#include "progression/SouvenirSlot.h"
+#include "progression/SubPage_Characters.h"
+#include "progression/SubPage_Hats.h"
+#include "progression/SubPage_Items.h"
+#include "progression/SubPage_Souvenirs.h"
 
 #include "world/AchievementHooks.h"
+#include "world/TrunkHooks.h"
 
 #include "core/GameState_Reset.h"
 #include "core/GiftHooks.h"
+#include "core/LanguageFlag.h"
 #include "core/Hook.h"
 #include "core/ProfileHooks.h"
 #include "core/ProgressionHooks.h"
@@ -123,7 +133,18 @@ public:
     }
 };
 
+// Acquisitions reach the tabs' memories also while the trunk is closed.
+class Trunk final : public TrunkHooks {
+public:
+    void AcquireWonder(WonderInfo& souvenir) override { SubPage_Souvenirs::AcquireWonder(souvenir); }
+    void AcquireHat(ItemType& hat) override { SubPage_Hats::AcquireHat(hat); }
+    void AcquirePiece(ItemType& piece) override { SubPage_Souvenirs::AcquirePiece(piece); }
+    void AcquireItem(ItemType& item) override { SubPage_Items::AcquireItem(item); }
+    void AcquireCharacter(NPCInfo& character) override { SubPage_Characters::AcquireCharacter(character); }
+};
+
 StatusBar statusBar;
+Trunk trunk;
 Gifts giftScreen;
 Progression progression;
 ProgressionPages progressionPages;
@@ -140,6 +161,15 @@ void RegisterProgressionComponents()
     engine::ComponentRegistry::Register<Page_Gift>("Page_Gift");
     engine::ComponentRegistry::Register<Page_Profile>("Page_Profile");
     engine::ComponentRegistry::Register<Page_LanguageDisclaimer>("Page_LanguageDisclaimer");
+    engine::ComponentRegistry::Register<Page_Inventory>("Page_Inventory");
+    engine::ComponentRegistry::Register<SubPage_Souvenirs>("SubPage_Souvenirs");
+    engine::ComponentRegistry::Register<SubPage_Items>("SubPage_Items");
+    engine::ComponentRegistry::Register<SubPage_Characters>("SubPage_Characters");
+    engine::ComponentRegistry::Register<SubPage_Hats>("SubPage_Hats");
+    engine::ComponentRegistry::Register<SouvenirSlot>("SouvenirSlot");
+    engine::ComponentRegistry::Register<ItemSlot>("ItemSlot");
+    engine::ComponentRegistry::Register<CharacterSlot>("CharacterSlot");
+    Hook<TrunkHooks>::Set(&trunk);
     Hook<StatusBarHooks>::Set(&statusBar);
     Hook<ProgressionHooks>::Set(&progression);
     Hook<ProgressionPageHooks>::Set(&progressionPages);
@@ -147,6 +177,8 @@ void RegisterProgressionComponents()
     Hook<GiftHooks>::Set(&giftScreen);
     Hook<ProfileHooks>::Set(&profile);
     GameState_Reset::SetStepResetter(GameState_Reset::Step::Achievements, &Achievement::Reset);
+    GameState_Reset::SetStepResetter(GameState_Reset::Step::Trunk, &Page_Inventory::ClearContent);
+    LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::Inventory, [](std::string_view) { Page_Inventory::OnLanguageChanged(); });
 }
 
 } // namespace game
