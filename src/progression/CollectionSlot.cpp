@@ -51,8 +51,11 @@ engine::Node* CollectionSlot::Stand() const
 
 void CollectionSlot::TurnToRest() const
 {
-    if (engine::Node* turntable = Turntable())
-        turntable->SetLocalRotation(engine::math::AngleAxis(restAngle, engine::Vec3(0, 1, 0)));
+    engine::Node* turntable = Turntable();
+    const engine::Quat rest = engine::math::AngleAxis(restAngle, engine::Vec3(0, 1, 0));
+    // Every off-screen slot is turned back each frame: one already at rest keeps its models' matrices.
+    if (turntable && turntable->LocalRotation() != rest)
+        turntable->SetLocalRotation(rest);
 }
 
 void CollectionSlot::Hang(engine::SceneObject& model) const

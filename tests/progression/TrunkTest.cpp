@@ -513,5 +513,33 @@ TEST_F(TrunkTest, ATabWithoutItsSlotTemplateHoldsAnEmptyLine)
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 }
 
+// A landmark without a model gets no slot but counts; an item model without its diorama pivot keeps
+// its own, and says so.
+TEST_F(TrunkTest, EntriesWithoutAModelOrADioramaPivotAreReportedAndTheTrunkGoesOn)
+{
+    auto& landmark = *WonderController::listWonderInfo.emplace_back(std::make_unique<WonderInfo>());
+    landmark.name = "Nowhere Tower";
+    landmark.canBeAcquired = true;
+    landmark.acquired = true;
+    // A souvenir's own model, listed as an item: it has no diorama pivot.
+    auto& odd = *ItemController::itemTypes.emplace_back(std::make_unique<ItemType>());
+    odd.name = "Washington Monument";
+    odd.relative_path = "souvenirs/";
+    odd.showInInventory = true;
+    odd.canBeAcquired = true;
+    engine::Log::Capture log;
+    Open();
+    int acquired = 0;
+    const int total = Souvenirs().GetCount(acquired);
+    EXPECT_EQ(int(Souvenirs().slots.size()), total - 1);
+    EXPECT_EQ(Count(0), std::to_string(acquired) + "/" + std::to_string(total));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << "the missing model";
+
+    ChooseTab("BTN_ITEMS", Items());
+    EXPECT_EQ(SlotNamed<ItemSlot>(Items(), "Washington Monument").item->type, &odd);
+    EXPECT_TRUE(log.Contains("Item named 'Washington Monument' does not have a PivotDiorama"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+}
+
 } // namespace
 

@@ -29,12 +29,13 @@ STATE_INVENTORY = 19
 ATLAS = "ui/FrontPages"
 LAYER = "UI3D"
 INK = [0.1, 0.12, 0.2, 1]
-# Tab object, component, caption key, button name.
+# Tab object, component, caption key, button name, slot class, and the stand's scale, which fits the
+# tab's models (hung at the trunk's fixed scale) to a slot about 600 units tall.
 TABS = [
-    ("SOUVENIRS", "SubPage_Souvenirs", "trunk_souvenirs", "BTN_WONDERS", "SouvenirSlot"),
-    ("ITEMS", "SubPage_Items", "trunk_items", "BTN_ITEMS", "ItemSlot"),
-    ("CHARACTERS", "SubPage_Characters", "trunk_characters", "BTN_CHARACTERS", "CharacterSlot"),
-    ("HATS", "SubPage_Hats", "trunk_hats", "BTN_HATS", "ItemSlot"),
+    ("SOUVENIRS", "SubPage_Souvenirs", "trunk_souvenirs", "BTN_WONDERS", "SouvenirSlot", 5),
+    ("ITEMS", "SubPage_Items", "trunk_items", "BTN_ITEMS", "ItemSlot", 5),
+    ("CHARACTERS", "SubPage_Characters", "trunk_characters", "BTN_CHARACTERS", "CharacterSlot", 4.5),
+    ("HATS", "SubPage_Hats", "trunk_hats", "BTN_HATS", "ItemSlot", 2.5),
 ]
 BUTTON_COLOURS = [[0.85, 0.45, 0.2], [0.25, 0.55, 0.8], [0.35, 0.65, 0.3], [0.7, 0.35, 0.65]]
 TEXTS = [
@@ -89,7 +90,7 @@ def button(colour, target, message, width, height):
 
 
 def category(index):
-    obj, _, caption, name, _ = TABS[index]
+    obj, _, caption, name, _, _ = TABS[index]
     return {"name": name, "position": [-600 + 400 * index, 560, 0], "components": [
         *button(BUTTON_COLOURS[index], TARGET, "OnChangeCategory", 360, 150),
         {"type": "Animation", "clips": [CLIPS + c for c in ("btn_off", "btn_popup", "btn_close")],
@@ -100,12 +101,13 @@ def category(index):
 
 
 def slot(tab_index):
-    obj, _, _, _, kind = TABS[tab_index]
+    obj, _, _, _, kind, fit = TABS[tab_index]
     path = LINES + obj + "/SLOT"
-    fields = {"type": kind, "pivotDiorama": "STAND/DIORAMA", "labelName": "LABEL"}
+    fields = {"type": kind, "pivotDiorama": "STAND/FIT/DIORAMA", "labelName": "LABEL"}
     components = [fields]
-    children = [{"name": "STAND", "children": [{"name": "DIORAMA"}]},
-                {"name": "LABEL", "position": [0, -430, 0], "components": [label(52, [1, 1, 1, 1], 460, 80)]}]
+    # "STAND" is what the pop-up clip pulses; "FIT", the turntable's parent, is what the tab raises.
+    children = [{"name": "STAND", "children": [{"name": "FIT", "scale": [fit, fit, fit], "children": [{"name": "DIORAMA"}]}]},
+                {"name": "LABEL", "position": [0, -330, 0], "components": [label(52, [1, 1, 1, 1], 460, 80)]}]
     if kind == "SouvenirSlot":
         fields["pivotClaimButton"] = "BTN_CLAIM"
         fields["animSlot"] = "."
@@ -118,14 +120,14 @@ def slot(tab_index):
 
 
 def tab(index):
-    obj, component, _, _, _ = TABS[index]
+    obj, component, _, _, _, _ = TABS[index]
     fields = {"type": component, "slotTemplate": "SLOT"}
     children = [{"name": "PIVOT_LINE"}, slot(index)]
     if component == "SubPage_Souvenirs":
         fields["matItemOn"] = "materials/trunk/ItemOn"
     if component == "SubPage_Hats":
         fields["btnEquip"] = "BTN_EQUIP"
-        children.append({"name": "BTN_EQUIP", "active": False, "position": [0, -560, 0],
+        children.append({"name": "BTN_EQUIP", "active": False, "position": [0, -450, 0],
                          "components": button([0.25, 0.62, 0.3], LINES + obj, "OnEquip", 360, 100),
                          "children": [{"name": "LABEL", "components": [label(44, [1, 1, 1, 1], 330, 80)]}]})
     return {"name": obj, "active": index == 0, "components": [fields], "children": children}
@@ -138,11 +140,11 @@ def page():
                    "children": [{"name": "CROSS", "components": [
                        {"type": "Label", "text": "X", "fontSize": 70, "color": [1, 1, 1, 1], "depth": 4,
                         "alignment": "Center", "verticalAlignment": "Middle", "width": 120, "height": 120}]}]}
-    lines = {"name": "LINES", "position": [0, -40, 0], "components": [
+    lines = {"name": "LINES", "position": [0, -250, 0], "components": [
         {"type": "Animation", "clips": [CLIPS + c["name"] for c in line_clips()], "playAutomatically": False}],
         "children": [tab(i) for i in range(len(TABS))]}
     anim = {"name": "ANIM", "components": [{"type": "Panel", "depth": 25}], "children": [
-        {"name": "DIM", "components": [sprite(8000, 4000, [0.1, 0.07, 0.16, 0.82], -10, blocks=True)]},
+        {"name": "DIM", "components": [sprite(8000, 4000, [0.2, 0.3, 0.5, 0.92], -10, blocks=True)]},
         {"name": "TOP", "children": tops + [exit_button]},
         lines]}
     camera = {"name": "CAM3D", "active": False, "position": [0, 0, -1000], "components": [
@@ -193,7 +195,7 @@ def other_clips():
 def write_materials():
     folder = CONTENT / "materials" / "trunk"
     folder.mkdir(parents=True, exist_ok=True)
-    looks = {"ItemOn": [1, 1, 1, 1], "ItemOff": [0.32, 0.27, 0.45, 1]}
+    looks = {"ItemOn": [1, 1, 1, 1], "ItemOff": [0.55, 0.55, 0.7, 1]}
     for name, colour in looks.items():
         document = {"name": name, "shader": "Vertex Color Only", "colors": {"_Color": colour}}
         (folder / (name + ".json")).write_text(json.dumps(document, indent=1) + "\n")
