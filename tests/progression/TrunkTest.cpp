@@ -22,6 +22,7 @@
 #include "core/GameState_Reset.h"
 #include "core/LanguageFlag.h"
 #include "core/Menu.h"
+#include "globe/InputController.h"
 #include "world/City.h"
 #include "world/CityController.h"
 #include "world/TrunkHooks.h"
@@ -29,7 +30,9 @@
 #include "world/WonderInfo.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -42,7 +45,9 @@
 
 #include <algorithm>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 using namespace game;
 
@@ -511,6 +516,63 @@ TEST_F(TrunkTest, ATabWithoutItsSlotTemplateHoldsAnEmptyLine)
     ChooseTab("BTN_WONDERS", Souvenirs());
     ChooseTab("BTN_ITEMS", Items());
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+}
+
+// A flick holds the pointer for the trunk, glides on after the release and springs back onto an entry.
+TEST_F(TrunkTest, AFlickGlidesAndSpringsBackOntoAnEntryWhileTheTrunkHoldsThePointer)
+{
+    Open();
+    ChooseTab("BTN_ITEMS", Items());
+    ASSERT_TRUE(StepUntil([] { return Items().slotsToAnnounce.empty(); }, 300));
+    const int n = int(Items().slots.size());
+    ASSERT_GE(n, 3);
+    const engine::Vec2 screen = engine::Device::ScreenSize();
+    const float y = screen.y / 2;
+    script.Drag(engine::Time::frameCount + 1, {screen.x * 0.7f, y}, {screen.x * 0.45f, y}, 5);
+    bool held = false;
+    for (int frame = 0; frame < 6; ++frame) {
+        Frame();
+        held = held || InputController::GetCapture() == "Inventory";
+    }
+    EXPECT_TRUE(held);
+    Frame();
+    const float released = Items().carousel.currentX;
+    Frame();
+    EXPECT_GT(Items().carousel.currentX, released) << "it glides on";
+    ASSERT_TRUE(RunUntil([] {
+        const Carousel& line = Items().carousel;
+        return std::abs(line.dragSpeed) < 1 && std::abs(line.currentX - std::round(line.currentX / 500) * 500) < 1;
+    }, 600));
+    const float x = Items().carousel.currentX;
+    EXPECT_NEAR(x, std::round(x / Carousel::Spacing) * Carousel::Spacing, 1) << "on an entry";
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x, Carousel::Spacing * float(n - 1));
+    EXPECT_NE(InputController::GetCapture(), "Inventory");
+}
+
+// Another tab chosen mid-announcement stops it; what was left is announced when the tab shows again.
+TEST_F(TrunkTest, ATabLeftMidAnnouncementAnnouncesTheRestWhenItShowsAgain)
+{
+    Page_Inventory::onlyAnnounceMostRecentAcquisition = false;
+    std::vector<ItemType*> types;
+    for (const char* name : {"Compass", "Kite", "Anchor"}) {
+        types.push_back(&TypeNamed(name));
+        types.back()->Acquire();
+    }
+    Open();
+    ChooseTab("BTN_ITEMS", Items());
+    ASSERT_EQ(Items().slotsToAnnounce.size(), 3u);
+    ASSERT_TRUE(StepUntil([&] {
+        return std::count_if(types.begin(), types.end(), [](const ItemType* type) { return type->announcedInInventory; }) == 1;
+    }, 300));
+    ChooseTab("BTN_WONDERS", Souvenirs());
+    Step(120);
+    EXPECT_EQ(std::count_if(types.begin(), types.end(), [](const ItemType* type) { return type->announcedInInventory; }), 1);
+    ChooseTab("BTN_ITEMS", Items());
+    EXPECT_EQ(Items().slotsToAnnounce.size(), 2u);
+    ASSERT_TRUE(StepUntil([] { return Items().slotsToAnnounce.empty(); }, 300));
+    for (const ItemType* type : types)
+        EXPECT_TRUE(type->announcedInInventory) << type->name;
 }
 
 // A landmark without a model gets no slot but counts; an item model without its diorama pivot keeps
