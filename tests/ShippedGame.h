@@ -19,6 +19,7 @@
 #include "quiz/QuizComponents.h"
 
 #include "progression/Page_GameState.h"
+#include "progression/Page_Inventory.h"
 #include "progression/Page_LanguageDisclaimer.h"
 #include "progression/Page_Profile.h"
 #include "progression/Page_RegionUnlock.h"
@@ -197,6 +198,8 @@ inline void ResetGameStatics()
     game::Page_Profile::Reset();
     game::Page_LanguageDisclaimer::Reset();
     game::Page_RegionUnlock::Reset();
+
+    game::Page_Inventory::Reset();
     game::GameSettings::Reset();
     game::CameraController::Reset();
     game::ThemeController::Reset();

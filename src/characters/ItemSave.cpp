@@ -13,6 +13,7 @@
 
 #include "core/GameState.h"
 #include "core/GameState_Load.h"
+#include "core/GameState_Reset.h"
 #include "core/GameState_Save.h"
 #include "core/SaveFile.h"
 #include "core/Utils.h"
@@ -109,6 +110,14 @@ void ItemSave::Register()
         [](const SaveFile& load, GameState_Load::Context&) { ReadInventory(load); });
     GameState_Load::SetStepReader(GameState_Load::Step::Items,
         [](const SaveFile& load, GameState_Load::Context&) { ReadItems(load); });
+    // A new game starts with an empty trunk, as a loaded one starts with the save's.
+    GameState_Reset::SetStepResetter(GameState_Reset::Step::Items, &ItemController::UnacquireAllItems);
+    GameState_Reset::SetStepResetter(GameState_Reset::Step::Characters, [] {
+        for (const auto& info : NPCController::listInfos) {
+            info->acquired = false;
+            info->announcedInInventory = false;
+        }
+    });
 }
 
 void ItemSave::WriteItems(SaveFile& store)

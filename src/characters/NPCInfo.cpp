@@ -1,5 +1,7 @@
 #include "characters/NPCInfo.h"
 
+#include "world/TrunkHooks.h"
+
 #include "core/DependencyHooks.h"
 #include "core/Hook.h"
 
@@ -12,12 +14,13 @@ std::string NPCInfo::GetDecoratedName(std::string_view prepend, std::string_view
     return std::string(prepend) + engine::Localization::Get(name) + std::string(append);
 }
 
-// The trunk's characters tab hears of it once it exists.
 void NPCInfo::Acquire()
 {
     acquired = true;
     if (auto* graph = Hook<DependencyHooks>::Get())
         graph->SetCharacterAcquired(name);
+    if (auto* trunk = Hook<TrunkHooks>::Get())
+        trunk->AcquireCharacter(*this);
 }
 
 } // namespace game

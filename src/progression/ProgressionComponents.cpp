@@ -1,30 +1,38 @@
 #include "progression/ProgressionComponents.h"
 
 #include "progression/Achievement.h"
+#include "progression/AchievementEntry.h"
+#include "progression/CharacterSlot.h"
+#include "progression/ItemSlot.h"
+#include "progression/Page_AchievementList.h"
+#include "progression/Page_Achievements.h"
 #include "progression/Page_GameState.h"
 #include "progression/Page_Gift.h"
+#include "progression/Page_Inventory.h"
 #include "progression/Page_LanguageDisclaimer.h"
 #include "progression/Page_Profile.h"
 #include "progression/Page_RegionUnlock.h"
 #include "progression/Page_Statistics.h"
-#include "progression/Page_Tutorial.h"
-#include "progression/AchievementEntry.h"
-#include "progression/Page_AchievementList.h"
-#include "progression/Page_Achievements.h"
 #include "progression/Page_Streaks.h"
+#include "progression/Page_Tutorial.h"
+#include "progression/SouvenirSlot.h"
 #include "progression/Streak.h"
 #include "progression/StreakController.h"
+#include "progression/SubPage_Characters.h"
+#include "progression/SubPage_Hats.h"
+#include "progression/SubPage_Items.h"
+#include "progression/SubPage_Souvenirs.h"
 
 #include "missions/Page_NPC.h"
 #include "missions/StreakHooks.h"
 
 #include "characters/NPC.h"
 
-#include "world/QuestionSpotHooks.h"
-
 #include "world/AchievementHooks.h"
+#include "world/QuestionSpotHooks.h"
 #include "world/RegionLock.h"
 #include "world/RegionUnlockHooks.h"
+#include "world/TrunkHooks.h"
 
 #include "core/GameState_Load.h"
 #include "core/GameState_Reset.h"
@@ -225,7 +233,18 @@ public:
     }
 };
 
+// Acquisitions reach the tabs' memories also while the trunk is closed.
+class Trunk final : public TrunkHooks {
+public:
+    void AcquireWonder(WonderInfo& souvenir) override { SubPage_Souvenirs::AcquireWonder(souvenir); }
+    void AcquireHat(ItemType& hat) override { SubPage_Hats::AcquireHat(hat); }
+    void AcquirePiece(ItemType& piece) override { SubPage_Souvenirs::AcquirePiece(piece); }
+    void AcquireItem(ItemType& item) override { SubPage_Items::AcquireItem(item); }
+    void AcquireCharacter(NPCInfo& character) override { SubPage_Characters::AcquireCharacter(character); }
+};
+
 StatusBar statusBar;
+Trunk trunk;
 Gifts giftScreen;
 Progression progression;
 ProgressionPages progressionPages;
@@ -246,6 +265,16 @@ void RegisterProgressionComponents()
     engine::ComponentRegistry::Register<Page_Profile>("Page_Profile");
     engine::ComponentRegistry::Register<Page_LanguageDisclaimer>("Page_LanguageDisclaimer");
     engine::ComponentRegistry::Register<Page_RegionUnlock>("Page_RegionUnlock");
+
+    engine::ComponentRegistry::Register<Page_Inventory>("Page_Inventory");
+    engine::ComponentRegistry::Register<SubPage_Souvenirs>("SubPage_Souvenirs");
+    engine::ComponentRegistry::Register<SubPage_Items>("SubPage_Items");
+    engine::ComponentRegistry::Register<SubPage_Characters>("SubPage_Characters");
+    engine::ComponentRegistry::Register<SubPage_Hats>("SubPage_Hats");
+    engine::ComponentRegistry::Register<SouvenirSlot>("SouvenirSlot");
+    engine::ComponentRegistry::Register<ItemSlot>("ItemSlot");
+    engine::ComponentRegistry::Register<CharacterSlot>("CharacterSlot");
+    Hook<TrunkHooks>::Set(&trunk);
     Hook<StatusBarHooks>::Set(&statusBar);
     Hook<ProgressionHooks>::Set(&progression);
     Hook<ProgressionPageHooks>::Set(&progressionPages);
@@ -267,6 +296,9 @@ void RegisterProgressionComponents()
     GameState_Save::SetFamilyWriter(GameState_Save::Family::Achievements, &Achievement::Save);
     GameState_Load::SetStepReader(GameState_Load::Step::Achievements,
         [](const SaveFile& load, GameState_Load::Context&) { Achievement::Load(load); });
+
+    GameState_Reset::SetStepResetter(GameState_Reset::Step::Trunk, &Page_Inventory::ClearContent);
+    LanguageFlag::SetRetranslator(LanguageFlag::Retranslator::Inventory, [](std::string_view) { Page_Inventory::OnLanguageChanged(); });
 }
 
 } // namespace game

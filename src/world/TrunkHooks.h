@@ -3,6 +3,7 @@
 namespace game {
 
 class ItemType;
+class NPCInfo;
 class WonderInfo;
 
 // What the world and the items ask of the trunk's pages.
@@ -17,6 +18,8 @@ public:
     virtual void AcquireHat(ItemType& hat) = 0;
     virtual void AcquirePiece(ItemType& piece) = 0;
     virtual void AcquireItem(ItemType& item) = 0;
+    // The player met the character for good.
+    virtual void AcquireCharacter(NPCInfo& character) = 0;
 };
 
 } // namespace game

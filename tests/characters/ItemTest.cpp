@@ -29,6 +29,7 @@ public:
     void AcquireHat(ItemType& hat) override { calls.push_back("hat " + hat.name); }
     void AcquirePiece(ItemType& piece) override { calls.push_back("piece " + piece.name); }
     void AcquireItem(ItemType& item) override { calls.push_back("item " + item.name); }
+    void AcquireCharacter(NPCInfo&) override {}
     std::vector<std::string> calls;
 };
 

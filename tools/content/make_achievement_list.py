@@ -68,7 +68,6 @@ TEXTS = [
     ("space_view", "Zoom out into space", "Zoome hinaus ins All"),
     ("top_of_the_world", "Stand on top of the world", "Steh ganz oben auf der Welt"),
     ("all", "all", "alle"),
-    ("you_unlocked", "You unlocked", "Freigeschaltet"),
     ("achievements_title", "Achievements", "Erfolge"),
     ("achievements_claim", "Claim", "Abholen"),
     ("achievements_close", "Close", "Schließen"),

@@ -49,13 +49,13 @@ ROTATED = ["metarig/Bone", "metarig/Bone/spine", "metarig/Bone/spine/head", "met
 LOOPING = {"idle", "idle_alone", "walk", "win", "dance", "listen", "stand_in_line", "sleep", "stand_at_ease"}
 ONCE = {"appear", "disappear", "skinchange", "custom"}
 # State name to clip name; a state not listed plays the clip of its own name.
-STATE_CLIPS = {"idle": "idle_forward_simple", "idle_alone": "longIdle", "win": "winPrize"}
+STATE_CLIPS = {"idle": "idle_forward_simple", "idle_alone": "longIdle", "win": "winPrize", "appear_in_inventory": "appear"}
 STATES = ["none", "appear", "disappear", "idle", "idle_alone", "walk", "win", "stop_win", "dance", "cheer",
           "unlockparty01", "unlockparty02", "round_complete", "whatever", "listen", "wave", "stand_in_line",
-          "skinchange", "sleep", "stand_at_ease", "custom"]
+          "skinchange", "sleep", "stand_at_ease", "custom", "appear_in_inventory"]
 # States that play once and go back by themselves (exit time 1); WAVE ends only when "wave" is left.
 RETURNS = {"wave": "idle_alone", "stop_win": "idle", "cheer": "idle", "unlockparty01": "idle",
-           "unlockparty02": "idle", "round_complete": "idle", "whatever": "idle"}
+           "unlockparty02": "idle", "round_complete": "idle", "whatever": "idle", "appear_in_inventory": "idle"}
 
 SHOES = (0.15, 0.1, 0.08, 1)
 EYES = (0.05, 0.05, 0.1, 1)

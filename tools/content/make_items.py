@@ -5,7 +5,8 @@ clips every item plays and the two item looks.
 content/data/items.csv                    name, file, hat ("1"), size, use
 content/items/<Name>.json                 per row (name without blanks and dots): "PivotAnim" (with the
                                           flying-object blend) > "Pivot" > "Model" with the mesh and its
-                                          collider, and "PivotGround", "PivotCenter" (hats "PivotHead")
+                                          collider, and "PivotGround", "PivotCenter", "PivotDiorama" (hats
+                                          also "PivotHead")
 content/items/models/<Name>.json          low-poly vertex-coloured meshes, seeded by the name
 content/items/icons/<Name>.png            64 x 64 flat icons; "Missing" and "Arrow_City" besides
 content/souvenirs/icons/<Name>_Part_0<n>  an icon per piece, and "Missing"
@@ -145,7 +146,8 @@ def template(name, mesh, hat):
     model = {"name": "Model", "components": [
         {"type": "MeshRenderer", "mesh": mesh, "material": "materials/items/EquippedItem" if hat else "materials/items/Item"},
         {"type": "MeshCollider", "mesh": mesh}]}
-    pivots = [{"name": "PivotGround"}, {"name": "PivotCenter", "position": [0, 0.025, 0]}]
+    # The trunk's turntable carries the item at its diorama pivot: the item stands on it.
+    pivots = [{"name": "PivotGround"}, {"name": "PivotCenter", "position": [0, 0.025, 0]}, {"name": "PivotDiorama"}]
     if hat:
         # The head bone sits at the base of the head: a hat goes about a head's height above it.
         pivots.append({"name": "PivotHead", "position": [0, -0.052, 0]})

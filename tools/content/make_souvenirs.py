@@ -5,7 +5,8 @@ content/data/souvenirs.csv           the catalogue: name, city, country, pieces 
                                       display offset, diorama scale
 content/sights.csv                   points of interest of the cities: name, city, "lat lon", hint
 content/souvenirs/<Name>.json        a model template per souvenir (name without blanks and dots): a root
-                                      whose first child "Model" carries the mesh, and a night light
+                                      whose first child "Model" carries the mesh and the clips' event
+                                      proxy, and a night light
                                       "LightDecal01"
 content/souvenirs/models/*.json      the vertex-coloured meshes, built from boxes, frusta and spheres
 content/souvenirs/icons/<Name>.png   a 64 x 64 front view of the model (name without blanks)
@@ -601,8 +602,10 @@ def main():
         stripped = template_name(name)
         write_json("souvenirs/models/" + stripped, mesh.document())
         write_json("souvenirs/" + stripped, {"object": {"name": stripped, "children": [
+            # The proxy hands the clips' camera rumble on, wherever the model stands.
             {"name": "Model", "components": [{"type": "MeshRenderer", "mesh": "souvenirs/models/" + stripped,
-                                              "material": "materials/souvenirs/Souvenir"}]},
+                                              "material": "materials/souvenirs/Souvenir"},
+                                             {"type": "AnimationEventProxy"}]},
             {"name": "LightDecal01", "active": False, "components": [
                 {"type": "MeshRenderer", "mesh": "souvenirs/models/LightDecal",
                  "material": "materials/souvenirs/LightDecal"}]}]}})
