@@ -95,16 +95,22 @@ void ClimbToSpace(benchmark::State& state)
         return;
     }
     double slowest = 0;
+    int slowestAt = 0;
     for (auto _ : state) {
         for (int frame = 0; frame < Frames; ++frame) {
             const auto start = std::chrono::steady_clock::now();
             WindowBoard::Hold(1 + 11 * float(frame) / (Frames - 1));
             board.Frame();
             board.backend.WaitForGpu();
-            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (ms > slowest) {
+                slowest = ms;
+                slowestAt = frame;
+            }
         }
     }
     state.counters["slowest_frame_ms"] = slowest;
+    state.counters["slowest_frame"] = slowestAt;
     state.counters["frame_ms"] = benchmark::Counter(double(state.iterations() * Frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ClimbToSpace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
