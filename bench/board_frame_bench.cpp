@@ -1,16 +1,12 @@
-#include "ShippedGame.h"
+#include "ShippedBoard.h"
 
 #include "characters/Coin.h"
 #include "characters/CoinController.h"
-#include "characters/NPCController.h"
-#include "characters/NPCInfo.h"
 #include "core/Utils.h"
 #include "progression/Page_GameState.h"
 #include "quiz/QuestionController.h"
 #include "quiz/QuestionSpot.h"
-#include "world/City.h"
 
-#include "engine/base/WallClock.h"
 #include "engine/ui/Label.h"
 
 #include <benchmark/benchmark.h>
@@ -20,23 +16,6 @@
 namespace {
 
 using game::GameState;
-
-// A save past the tutorial, as the play tests start from, loaded as the title page's "continue" does.
-bool LoadPastTutorial()
-{
-    GameState::Init();
-    game::GameState_Reset::ResetGameState(0);
-    GameState::stage = GameState::Stage::EARLY_STAGE_1;
-    GameState::AcquireTag("USA1");
-    GameState::SetAvatar(game::NPCController::FindNPCInfoByName("Explorer"));
-    GameState::SetStars(6);
-    GameState::SetMoney(2000);
-    GameState::SetNumTokens(10);
-    GameState::SetGems(20);
-    GameState::tokenRegenTime = engine::WallClock::Now();
-    GameState::SaveGameState();
-    return GameState::LoadGameState(0);
-}
 
 int StandingBoxes()
 {
@@ -70,6 +49,8 @@ void BoardFrame(benchmark::State& state)
         state.SkipWithError("the save past the tutorial did not load");
         return;
     }
+    GameState::SetNumTokens(10);
+    GameState::SetGems(20);
     game::Menu::SetState(game::Menu::State::SpinningTheGlobe);
     for (int frame = 0; frame < 1200 && !(game::Menu::IsState(game::Menu::State::Overview_Travel) && StandingBoxes() == 5);
          ++frame)

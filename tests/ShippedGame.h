@@ -268,6 +268,7 @@ public:
         for (int i = 0; i < frames; ++i)
             runtime->Step(1.0f / 60);
     }
+    engine::Runtime& Runtime() { return *runtime; }
 
 private:
     const std::filesystem::path folder;

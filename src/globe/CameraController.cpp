@@ -160,6 +160,10 @@ void CameraController::OnBegin()
     if (materialAtmosphere)
         colorOriginal = materialAtmosphere->Color();
     mainCamera = engine::Camera::Main();
+    // The sea's flat facets dip up to 0.02 below the globe's radius between their corners, so the
+    // horizon is taken on a sphere a little smaller: nothing that peeks over a facet is left out.
+    if (engine::Camera* camera = mainCamera.Get())
+        camera->SetOccluder(engine::Vec3(0), earth_radius * OccluderShrink);
 }
 
 void CameraController::OnRemoved()

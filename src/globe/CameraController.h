@@ -76,6 +76,8 @@ public:
     static inline engine::Vec2 defaultCameraTilt {0, -48};
     static inline float defaultGlobeViewAltitude = 11;
     static constexpr float earth_radius = 6;
+    // The main camera's occluder, against the globe's radius (see OnBegin).
+    static constexpr float OccluderShrink = 0.995f;
     static inline bool hideGameStateUIOverride = false;
     static inline bool playFlyAnim = false;
 

@@ -19,6 +19,15 @@ struct Bounds {
     Vec3 Min() const { return center - extents; }
     Vec3 Max() const { return center + extents; }
     Vec3 Size() const { return extents * 2.0f; }
+    // The box round this one carried through a transform: the centre moves with it, the half-size is
+    // spread by the absolute rotation and scale.
+    Bounds Transformed(const Mat4& toWorld) const
+    {
+        Vec3 spread(0);
+        for (int axis = 0; axis < 3; ++axis)
+            spread += glm::abs(Vec3(toWorld[axis])) * extents[axis];
+        return Bounds(Vec3(toWorld * Vec4(center, 1)), spread * 2.0f);
+    }
     void Encapsulate(Vec3 p) { *this = FromMinMax(glm::min(Min(), p), glm::max(Max(), p)); }
     void Encapsulate(const Bounds& b)
     {

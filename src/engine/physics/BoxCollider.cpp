@@ -45,7 +45,7 @@ std::optional<BoxEntry> EnterBox(const Ray& ray, const Bounds& box)
 
 } // namespace
 
-Bounds BoxCollider::WorldBounds() const { return TransformBounds(WorldMatrix(), LocalBounds()); }
+Bounds BoxCollider::WorldBounds() const { return LocalBounds().Transformed(WorldMatrix()); }
 
 Collider::Volume BoxCollider::WorldVolume() const { return BoxVolume(WorldMatrix(), LocalBounds()); }
 

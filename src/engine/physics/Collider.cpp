@@ -68,16 +68,6 @@ Vec3 Collider::NormalToWorld(const Mat4& localToWorld, Vec3 localNormal)
     return math::Normalized(glm::transpose(glm::inverse(glm::mat3(localToWorld))) * localNormal);
 }
 
-Bounds Collider::TransformBounds(const Mat4& localToWorld, const Bounds& local)
-{
-    const glm::mat3 linear(localToWorld);
-    Vec3 extents(0);
-    for (int axis = 0; axis < 3; ++axis)
-        extents += glm::abs(linear[axis]) * local.extents[axis];
-    const Vec3 center = Vec3(localToWorld * Vec4(local.center, 1));
-    return Bounds(center, extents * 2.0f);
-}
-
 Collider::Volume Collider::BoxVolume(const Mat4& localToWorld, const Bounds& local)
 {
     Volume box;

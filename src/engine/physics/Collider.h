@@ -58,7 +58,6 @@ protected:
     // false when the transform is singular (a zero scale).
     static bool ToLocal(const Mat4& localToWorld, const Ray& ray, Ray& local, float& localPerWorld);
     static Vec3 NormalToWorld(const Mat4& localToWorld, Vec3 localNormal);
-    static Bounds TransformBounds(const Mat4& localToWorld, const Bounds& local);
     static Volume BoxVolume(const Mat4& localToWorld, const Bounds& local);
 
 private:

@@ -42,7 +42,7 @@ void MeshCollider::WriteFields(FieldWriter& fields) const
 
 Bounds MeshCollider::WorldBounds() const
 {
-    return bvh.Empty() ? Bounds(Vec3(WorldMatrix()[3]), Vec3(0)) : TransformBounds(WorldMatrix(), LocalBounds());
+    return bvh.Empty() ? Bounds(Vec3(WorldMatrix()[3]), Vec3(0)) : LocalBounds().Transformed(WorldMatrix());
 }
 
 Collider::Volume MeshCollider::WorldVolume() const

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Device.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/ViewCulling.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Layers.h"
 
@@ -131,22 +132,7 @@ Ray Camera::ViewportPointToRay(Vec2 v) const
 
 Ray Camera::ScreenPointToRay(Vec2 screen) const { return ViewportPointToRay(Vec2(ScreenToViewportPoint(Vec3(screen, 0)))); }
 
-bool Camera::IsVisible(const Bounds& box) const
-{
-    // The six planes of the view read off the rows of the clip matrix: inside is -w <= x, y, z <= w.
-    const Mat4 m = ProjectionMatrix() * ViewMatrix();
-    const auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    const Vec4 w = row(3);
-    for (int axis = 0; axis < 3; ++axis)
-        for (const float sign : {1.0f, -1.0f}) {
-            const Vec4 plane = w + sign * row(axis);
-            const Vec3 n(plane);
-            const float reach = glm::dot(glm::abs(n), box.extents);
-            if (glm::dot(n, box.center) + plane.w + reach < 0)
-                return false;
-        }
-    return true;
-}
+bool Camera::IsVisible(const Bounds& box) const { return ViewCulling(*this, false).InFrustum(box); }
 
 Camera::PreRenderId Camera::AddPreRender(PreRenderCall call)
 {

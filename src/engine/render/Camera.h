@@ -84,6 +84,15 @@ public:
 
     // False only when the box lies wholly outside one of the six planes of the view.
     bool IsVisible(const Bounds& box) const;
+    // An opaque sphere in the scene (a planet): renderers leave out what lies wholly behind it. A
+    // radius of 0, the default, hides nothing; so does a sphere round the camera or an orthographic view.
+    void SetOccluder(Vec3 center, float radius)
+    {
+        occluderCenter = center;
+        occluderRadius = radius;
+    }
+    Vec3 OccluderCenter() const { return occluderCenter; }
+    float OccluderRadius() const { return occluderRadius; }
 
     // Called at the start of every Render of this camera, in the order added. With an owner, the
     // call is dropped once the owner is removed.
@@ -142,6 +151,8 @@ private:
     uint32_t cullingMask = 0xFFFFFFFFu;
     ClearFlags clearFlags = ClearFlags::Skybox;
     Rgba backgroundColor {0.19f, 0.3f, 0.47f, 1};
+    Vec3 occluderCenter {0, 0, 0};
+    float occluderRadius = 0;
     std::shared_ptr<RenderTexture> target;
     std::vector<PreRender> preRenders;
     PreRenderId nextPreRender = 1;

@@ -10,7 +10,7 @@ Bounds MeshRenderer::WorldBounds() const
 {
     if (!mesh)
         return Bounds(GetNode().Position(), Vec3(0));
-    return TransformBounds(mesh->Bounds(), GetNode().LocalToWorld());
+    return mesh->Bounds().Transformed(GetNode().LocalToWorld());
 }
 
 void MeshRenderer::ReadFields(FieldReader& f)

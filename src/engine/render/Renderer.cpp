@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/ViewCulling.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/FieldWriter.h"
@@ -52,11 +53,20 @@ const std::vector<std::shared_ptr<Material>>& Renderer::Materials()
     return materials;
 }
 
-bool Renderer::IsVisibleTo(const Camera& camera) const
+bool Renderer::OnCameraLayer(uint32_t cullingMask) const
 {
     const int layer = Object().Layer();
-    const bool drawnByCamera = layer >= 0 && layer < Layers::Count && (camera.CullingMask() >> layer & 1u) != 0;
-    return drawing && IsActiveAndEnabled() && drawnByCamera && camera.IsVisible(WorldBounds());
+    return layer >= 0 && layer < Layers::Count && (cullingMask >> layer & 1u) != 0;
+}
+
+bool Renderer::IsVisibleTo(const Camera& camera) const
+{
+    return drawing && IsActiveAndEnabled() && OnCameraLayer(camera.CullingMask()) && camera.IsVisible(WorldBounds());
+}
+
+bool Renderer::IsDrawnBy(const ViewCulling& view) const
+{
+    return drawing && IsActiveAndEnabled() && OnCameraLayer(view.CullingMask()) && view.Sees(WorldBounds());
 }
 
 bool Renderer::IsVisible() const
@@ -65,16 +75,6 @@ bool Renderer::IsVisible() const
         if (IsVisibleTo(*camera))
             return true;
     return false;
-}
-
-Bounds Renderer::TransformBounds(const Bounds& local, const Mat4& toWorld)
-{
-    // The centre moves with the transform; the half-size is spread by the absolute rotation and scale.
-    const Vec3 center = Vec3(toWorld * Vec4(local.center, 1));
-    Vec3 extents(0);
-    for (int axis = 0; axis < 3; ++axis)
-        extents += glm::abs(Vec3(toWorld[axis])) * local.extents[axis];
-    return Bounds(center, extents * 2.0f);
 }
 
 void Renderer::ReadFields(FieldReader& f)

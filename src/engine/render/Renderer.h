@@ -3,6 +3,7 @@
 #include "engine/base/Bounds.h"
 #include "engine/scene/Component.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@ class FieldWriter;
 
 class Camera;
 class Material;
+class ViewCulling;
 
 // What every drawn component has: a drawing switch, material slots and world bounds for culling.
 // Slots start out shared; asking for Materials() replaces each shared slot by this renderer's own
@@ -38,6 +40,8 @@ public:
     virtual Bounds WorldBounds() const = 0;
     // Drawing, active, on a layer the camera draws and inside its view.
     bool IsVisibleTo(const Camera& camera) const;
+    // The same for drawing: also out of view behind the camera's occluder.
+    bool IsDrawnBy(const ViewCulling& view) const;
     // Seen by any enabled camera.
     bool IsVisible() const;
 
@@ -47,8 +51,7 @@ public:
 
 protected:
     Renderer() = default;
-    // The world box around a local box carried through a transform.
-    static Bounds TransformBounds(const Bounds& local, const Mat4& toWorld);
+    bool OnCameraLayer(uint32_t cullingMask) const;
 
 private:
     std::vector<std::shared_ptr<Material>> materials;

@@ -78,13 +78,13 @@ Bounds SkinnedMeshRenderer::WorldBounds() const
         return Bounds(GetNode().Position(), Vec3(0));
     const Mat4 toWorld = GetNode().LocalToWorld();
     if (mesh->BoneWeights().empty() || bones.empty())
-        return TransformBounds(mesh->Bounds(), toWorld);
+        return mesh->Bounds().Transformed(toWorld);
     // Each vertex is a weighted mix of its bones' placements, so it lies inside the union of the
     // mesh box carried by each bone.
     const std::vector<Mat4> skin = BoneMatrices();
-    Bounds box = TransformBounds(mesh->Bounds(), toWorld * skin.front());
+    Bounds box = mesh->Bounds().Transformed(toWorld * skin.front());
     for (size_t i = 1; i < skin.size(); ++i)
-        box.Encapsulate(TransformBounds(mesh->Bounds(), toWorld * skin[i]));
+        box.Encapsulate(mesh->Bounds().Transformed(toWorld * skin[i]));
     return box;
 }
 

@@ -33,7 +33,7 @@ Bounds TextMesh::LocalBounds() const
     return Bounds::FromMinMax(Vec3(left, top - size.y, 0), Vec3(left + size.x, top, 0));
 }
 
-Bounds TextMesh::WorldBounds() const { return TransformBounds(LocalBounds(), GetNode().LocalToWorld()); }
+Bounds TextMesh::WorldBounds() const { return LocalBounds().Transformed(GetNode().LocalToWorld()); }
 
 void TextMesh::ReadFields(FieldReader& f)
 {

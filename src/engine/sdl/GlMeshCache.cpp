@@ -4,10 +4,10 @@
 
 namespace engine {
 
-const GlGeometry* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh)
+GlMeshCache::Uploaded GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh)
 {
     if (!mesh || mesh->AllTriangles().empty())
-        return nullptr;
+        return {};
     Entry& entry = entries[mesh.get()];
     const bool sameMesh = !entry.mesh.owner_before(mesh) && !mesh.owner_before(entry.mesh) && entry.geometry;
     if (!sameMesh) {
@@ -16,13 +16,14 @@ const GlGeometry* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh)
         entry.geometry = std::make_unique<GlGeometry>();
     }
     if (entry.version != mesh->Version()) {
-        Upload(*mesh, *entry.geometry);
+        entry.chunks = std::make_unique<MeshChunks>(*mesh);
+        Upload(*mesh, *entry.geometry, entry.chunks->Indices());
         entry.version = mesh->Version();
     }
-    return entry.geometry.get();
+    return {entry.geometry.get(), entry.chunks.get()};
 }
 
-void GlMeshCache::Upload(const Mesh& mesh, GlGeometry& geometry)
+void GlMeshCache::Upload(const Mesh& mesh, GlGeometry& geometry, const std::vector<uint32_t>& extra)
 {
     const auto& positions = mesh.Positions();
     const auto& normals = mesh.Normals();
@@ -42,6 +43,7 @@ void GlMeshCache::Upload(const Mesh& mesh, GlGeometry& geometry)
     // A mesh holds at most Mesh::MaxVertices, so 16-bit indices always reach.
     const auto& all = mesh.AllTriangles();
     std::vector<uint16_t> indices(all.begin(), all.end());
+    indices.insert(indices.end(), extra.begin(), extra.end());
     geometry.Upload(vertices, indices);
 }
 

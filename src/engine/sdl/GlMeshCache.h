@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/MeshChunks.h"
 #include "engine/sdl/GlGeometry.h"
 
 #include <cstdint>
@@ -12,22 +13,30 @@ class Mesh;
 
 // Meshes on the GPU, keyed by the mesh: uploaded when first drawn and again whenever the mesh's
 // version moves. An entry remembers its mesh weakly, so a mesh that is gone (or a new one at the same
-// address) never reuses stale buffers, and Sweep frees what nothing draws any more.
+// address) never reuses stale buffers, and Sweep frees what nothing draws any more. A large mesh's
+// buffer holds its triangles twice: as the mesh lists them, then sorted into its chunks.
 class GlMeshCache {
 public:
-    // Null for a mesh without triangles.
-    const GlGeometry* Get(const std::shared_ptr<Mesh>& mesh);
+    struct Uploaded {
+        const GlGeometry* geometry = nullptr;
+        // Empty for a small mesh; its indices follow the mesh's own in the geometry.
+        const MeshChunks* chunks = nullptr;
+    };
+
+    // A null geometry for a mesh without triangles.
+    Uploaded Get(const std::shared_ptr<Mesh>& mesh);
     // Frees the buffers of meshes that no longer exist.
     void Sweep();
     size_t Size() const { return entries.size(); }
-    // Puts a mesh's vertices and triangles into geometry.
-    static void Upload(const Mesh& mesh, GlGeometry& geometry);
+    // Puts a mesh's vertices and triangles, then the extra indices, into geometry.
+    static void Upload(const Mesh& mesh, GlGeometry& geometry, const std::vector<uint32_t>& extra = {});
 
 private:
     struct Entry {
         std::weak_ptr<Mesh> mesh;
         uint64_t version = 0;
         std::unique_ptr<GlGeometry> geometry;
+        std::unique_ptr<MeshChunks> chunks;
     };
     std::unordered_map<const Mesh*, Entry> entries;
 };

@@ -13,6 +13,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
+#include "engine/render/ViewCulling.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Runtime.h"
 #include "engine/sdl/GlGeometry.h"
@@ -185,6 +186,12 @@ void GlRenderer::Clear(const Camera& camera)
     glDisable(GL_SCISSOR_TEST);
 }
 
+bool GlRenderer::SetsOwnDepth(const Renderer& renderer)
+{
+    const auto& slots = renderer.SharedMaterials();
+    return std::any_of(slots.begin(), slots.end(), [this](const auto& m) { return m && shaders->Find(m->Shader()).ownDepth; });
+}
+
 void GlRenderer::Gather(const Camera& camera)
 {
     items.clear();
@@ -193,15 +200,20 @@ void GlRenderer::Gather(const Camera& camera)
         return;
     const Vec3 eye = camera.GetNode().Position();
     const Vec3 forward = camera.GetNode().Forward();
+    const ViewCulling view(camera);
+    const ViewCulling frustum(camera, false);
     for (const Renderer* renderer : Runtime::Get().FindObjectsOfType<Renderer>()) {
-        if (!renderer->IsVisibleTo(camera))
+        const bool occluded = !renderer->IsDrawnBy(view);
+        const bool ownDepth = occluded && renderer->IsDrawnBy(frustum) && SetsOwnDepth(*renderer);
+        if (occluded && !ownDepth)
             continue;
+        const ViewCulling& culling = ownDepth ? frustum : view;
         if (const auto* mesh = dynamic_cast<const MeshRenderer*>(renderer)) {
-            if (const GlGeometry* geometry = meshes->Get(mesh->SharedMesh()))
-                AddMesh(*renderer, *mesh->SharedMesh(), geometry, camera);
+            if (const GlMeshCache::Uploaded uploaded = meshes->Get(mesh->SharedMesh()); uploaded.geometry)
+                AddMesh(*renderer, *mesh->SharedMesh(), uploaded, camera, culling);
         } else if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
             if (const Baked* posed = Bake(*skinned))
-                AddMesh(*renderer, *posed->mesh, posed->geometry.get(), camera);
+                AddMesh(*renderer, *posed->mesh, {posed->geometry.get(), nullptr}, camera, culling);
         } else if (const auto* line = dynamic_cast<const LineRenderer*>(renderer)) {
             const size_t first = dynamicMesh.indices.size();
             dynamicMesh.AppendRibbon(*line, eye, forward, camera.Orthographic());
@@ -239,10 +251,12 @@ GlRenderer::DrawItem GlRenderer::MakeItem(const Material& material, int sortingO
     return item;
 }
 
-void GlRenderer::AddMesh(const Renderer& renderer, const Mesh& mesh, const GlGeometry* geometry, const Camera& camera)
+void GlRenderer::AddMesh(const Renderer& renderer, const Mesh& mesh, const GlMeshCache::Uploaded& uploaded,
+    const Camera& camera, const ViewCulling& culling)
 {
     const auto& slots = renderer.SharedMaterials();
     const Mat4 model = renderer.GetNode().LocalToWorld();
+    const bool chunked = uploaded.chunks && !uploaded.chunks->Empty();
     // Submesh i draws with material i; a renderer without materials draws everything with the default.
     const int count = slots.empty() ? mesh.SubmeshCount() : std::min(mesh.SubmeshCount(), int(slots.size()));
     for (int s = 0; s < count; ++s) {
@@ -251,12 +265,38 @@ void GlRenderer::AddMesh(const Renderer& renderer, const Mesh& mesh, const GlGeo
         if (part.count == 0)
             continue;
         DrawItem item = MakeItem(*material, renderer, camera);
-        item.geometry = geometry;
+        item.geometry = uploaded.geometry;
+        item.model = model;
+        // What blends keeps the mesh's own order of triangles.
+        if (chunked && !item.transparent) {
+            AddChunks(item, uploaded.chunks->Of(s), mesh.AllTriangles().size(), culling);
+            continue;
+        }
         item.first = part.start;
         item.count = part.count;
-        item.model = model;
         items.push_back(item);
     }
+}
+
+// One draw for each run of neighbouring chunks the camera sees. The runs keep their renderer's distance,
+// so they take its place among the other draws: where land meets the sea at one depth, the same of the
+// two wins as when the mesh is drawn whole.
+void GlRenderer::AddChunks(DrawItem item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset, const ViewCulling& culling)
+{
+    item.count = 0;
+    for (const MeshChunks::Chunk& chunk : chunks) {
+        if (!culling.Sees(chunk.bounds.Transformed(item.model))) {
+            if (item.count > 0)
+                items.push_back(item);
+            item.count = 0;
+            continue;
+        }
+        if (item.count == 0)
+            item.first = offset + chunk.first;
+        item.count += chunk.count;
+    }
+    if (item.count > 0)
+        items.push_back(item);
 }
 
 void GlRenderer::AddDynamic(const Renderer& renderer, size_t first, bool text, const Camera& camera)

@@ -2,7 +2,9 @@
 
 #include "engine/base/Handle.h"
 #include "engine/base/Math.h"
+#include "engine/render/MeshChunks.h"
 #include "engine/sdl/DynamicMesh.h"
+#include "engine/sdl/GlMeshCache.h"
 
 #include <memory>
 #include <unordered_map>
@@ -13,7 +15,6 @@ namespace engine {
 class Camera;
 class Font;
 class GlGeometry;
-class GlMeshCache;
 class GlRenderTargets;
 class GlShaderLibrary;
 class GlTextureCache;
@@ -23,6 +24,7 @@ class Mesh;
 class Renderer;
 class SkinnedMeshRenderer;
 class Texture;
+class ViewCulling;
 struct GlShader;
 
 // Draws the presentation model with OpenGL 3.3. It is the cameras' draw handler: each Camera::Render
@@ -82,7 +84,11 @@ private:
     void BeginScreen();
     void Clear(const Camera& camera);
     void Gather(const Camera& camera);
-    void AddMesh(const Renderer& renderer, const Mesh& mesh, const GlGeometry* geometry, const Camera& camera);
+    // Drawn even where the camera's occluder hides it.
+    bool SetsOwnDepth(const Renderer& renderer);
+    void AddMesh(const Renderer& renderer, const Mesh& mesh, const GlMeshCache::Uploaded& uploaded, const Camera& camera,
+        const ViewCulling& culling);
+    void AddChunks(DrawItem item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset, const ViewCulling& culling);
     void AddDynamic(const Renderer& renderer, size_t first, bool text, const Camera& camera);
     void AddParticles(const Camera& camera);
     DrawItem MakeItem(const Material& material, const Renderer& renderer, const Camera& camera) const;

@@ -444,6 +444,7 @@ bool GlShaderLibrary::Add(
     auto shader = std::make_unique<GlShader>();
     shader->name = names.front();
     shader->blend = blend;
+    shader->ownDepth = fragmentBody.find("gl_FragDepth") != std::string::npos;
     const std::string fragment = std::string(FragmentHeader) + fragmentBody;
     if (!shader->program.Build(shader->name, vertexSource ? vertexSource : VertexSource, fragment.c_str()))
         return false;

@@ -21,6 +21,8 @@ struct GlShader {
     std::string name;
     GlProgram program;
     GlBlend blend = GlBlend::Opaque;
+    // Sets gl_FragDepth, so it can show where its geometry lies hidden (the flares stand before all).
+    bool ownDepth = false;
 };
 
 // The shaders by the names materials give. Every program reads the same vertex layout and the
