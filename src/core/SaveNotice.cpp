@@ -11,6 +11,8 @@ namespace {
 
 constexpr float FontSize = 40;
 constexpr float Margin = 24;
+// Clear of the corner panels of every page.
+constexpr float WidthShare = 0.55f;
 // Above every page of the game.
 constexpr int Depth = 10000;
 
@@ -64,7 +66,8 @@ void SaveNotice::Show()
             made.SetFontSize(FontSize);
             made.SetAlignment(engine::Label::Alignment::Center);
             made.SetOverflow(engine::Label::Overflow::ResizeHeight);
-            made.SetMaxWidth(engine::UiRoot::ScreenSizeUi().x - 2 * Margin);
+            // Wrapped across the screen, over as few lines as it takes.
+            made.SetSize({engine::UiRoot::ScreenSizeUi().x * WidthShare, FontSize});
             made.SetPivot({0.5f, 1});
             made.SetAnchor({engine::Widget::AnchorPoint::Top, {0, -Margin}});
             made.SetDepth(Depth);
