@@ -87,9 +87,8 @@ void GameState::RetryFailedSave()
 {
     if (!saveBoxCurrent->WriteFailed())
         return;
-    // Filled afresh where the game allows it, else what the last save point filled.
-    if (!GameState_Save::Fill(currentProfileID))
-        engine::Log::Message("Retrying the last save point's game");
+    // Filled afresh where the game allows it, else the store keeps what the last save point filled.
+    GameState_Save::Fill(currentProfileID);
     SaveToFile();
 }
 

@@ -22,8 +22,8 @@ namespace {
 
 engine::DateTime ReadTime(const SaveFile& load, std::string_view key) { return engine::DateTime::FromBinary(load.GetLong(key)); }
 
-// Counts, currencies and statistics: never below lowest, and far enough under the type's limit that
-// play can add to them.
+// Counts, currencies and statistics: never below 0, and far enough under the type's limit that play
+// can add to them.
 int Count(const SaveFile& load, std::string_view key) { return load.GetIntInRange(key, 0, GameState::MaxCount); }
 
 } // namespace
