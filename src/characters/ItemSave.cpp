@@ -156,8 +156,7 @@ void ItemSave::ClearCollectibles()
 // The pending marks are not restored: whatever was saved counts as announced.
 void ItemSave::ReadInventory(const SaveFile& load)
 {
-    const int count = load.GetInt("inv.count");
-    for (int i = 0; i < count; ++i) {
+    for (int i : load.PresentIndices("inv.count", "inv", ".name")) {
         const std::string value = load.GetString(InventoryKey(i));
         const std::string name = value.substr(0, value.find(','));
         if (ItemType* type = ItemController::FindItemTypeByName(name)) {
@@ -176,8 +175,7 @@ void ItemSave::ReadInventory(const SaveFile& load)
 void ItemSave::ReadItems(const SaveFile& load)
 {
     ItemController::DestroyAllItems();
-    const int count = load.GetInt("item.count");
-    for (int i = 0; i < count; ++i) {
+    for (int i : load.PresentIndices("item.count", "item", ".name")) {
         const std::vector<std::string> pieces = Utils::Split(load.GetString(ItemKey(size_t(i))), ',');
         ItemType* type = pieces.empty() ? nullptr : ItemController::FindItemTypeByName(pieces[0]);
         if (!type) {

@@ -8,6 +8,7 @@
 #include "core/GameState_Save.h"
 #include "core/Hook.h"
 #include "core/QuizHooks.h"
+#include "core/SaveNotice.h"
 #include "core/StatusBarHooks.h"
 #include "core/WorldHooks.h"
 
@@ -30,7 +31,25 @@ void StatusBar(Call call)
         call(*bar);
 }
 
+// A newer game's save loads as far as this one understands it, but its next save would drop the rest,
+// so the file is copied aside first, as "<file>.v<version>".
+void KeepNewerSave(SaveFile& store)
+{
+    const int64_t stored = store.GetLong("version");
+    if (stored <= GameState::currentVersion)
+        return;
+    engine::Log::Warning("The save '" + store.FileName().string() + "' has a 'version' of " + std::to_string(stored)
+        + ", newer than this game's " + std::to_string(GameState::currentVersion) + "; it loads as far as this game knows it");
+    if (!store.KeepCopy(".v" + std::to_string(stored)))
+        engine::Log::Error("The newer save '" + store.FileName().string() + "' could not be copied aside; the next save moves it aside");
+}
+
 } // namespace
+
+int GameState::Sum(int value, int add)
+{
+    return int(std::clamp<int64_t>(int64_t {value} + add, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 void GameState::Init()
 {
@@ -53,10 +72,25 @@ bool GameState::LoadGameState(int user_id)
     saveBoxCurrent = &saveBoxProfiles.at(std::size_t(user_id));
     // A missing or damaged file leaves the store empty, which the load refuses.
     saveBoxCurrent->Load(ProfileFileName(user_id), true);
+    KeepNewerSave(*saveBoxCurrent);
+    SaveNotice::Refresh(*saveBoxCurrent);
     return GameState_Load::LoadGameState(*saveBoxCurrent);
 }
 
-void GameState::SaveToFile() { saveBoxCurrent->Save(); }
+void GameState::SaveToFile()
+{
+    saveBoxCurrent->Save();
+    SaveNotice::Refresh(*saveBoxCurrent);
+}
+
+void GameState::RetryFailedSave()
+{
+    if (!saveBoxCurrent->WriteFailed())
+        return;
+    // Filled afresh where the game allows it, else the store keeps what the last save point filled.
+    GameState_Save::Fill(currentProfileID);
+    SaveToFile();
+}
 
 void GameState::SaveToFile(std::string_view file_name) { saveBoxCurrent->SaveToFile(engine::FileSystem::DataPath(file_name)); }
 
@@ -74,7 +108,7 @@ void GameState::SetMoney(int m)
 
 void GameState::AddMoney(int add)
 {
-    money += add;
+    money = Sum(money, add);
     StatusBar([](StatusBarHooks& bar) {
         bar.UpdateMoney();
         bar.PulseMoney();
@@ -91,7 +125,7 @@ void GameState::SetGems(int gems)
 
 void GameState::AddGems(int add)
 {
-    numGems += add;
+    numGems = Sum(numGems, add);
     StatusBar([add](StatusBarHooks& bar) {
         if (add > 0)
             bar.PulseGems();
@@ -122,12 +156,13 @@ void GameState::SetStars(int stars)
 void GameState::AddStars(int add, bool gold)
 {
     if (add <= 0) {
-        numTotalStars += add;
+        numTotalStars = Sum(numTotalStars, add);
         StatusBar([](StatusBarHooks& bar) { bar.RefreshFromGameState(); });
         return;
     }
     int required = 0;
     const int first = GetNumStarsThisLevel(required);
+    add = Sum(numTotalStars, add) - numTotalStars;
     numTotalStars += add;
     StatusBar([first, add, gold](StatusBarHooks& bar) {
         for (int i = first; i < first + add; ++i)
@@ -307,6 +342,7 @@ void GameState::Reset()
     saveBoxProfiles = {};
     saveBoxCurrent = &saveBoxProfiles[0];
     currentProfileID = 0;
+    SaveNotice::Reset();
     version = 0;
     is_loading = false;
     date = {};

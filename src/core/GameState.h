@@ -39,6 +39,11 @@ public:
 
     static constexpr int NumProfiles = 3;
     static constexpr int currentVersion = 25; // the save format written into saves
+    // What a save's counts, currencies and statistics are read within: far above any play, and far
+    // enough below the type's limit that adding to them cannot overflow.
+    static constexpr int MaxCount = 1'000'000'000;
+    // Far above the stars every round and mission of the game awards together.
+    static constexpr int MaxStars = 100'000;
 
     GameState() = delete;
 
@@ -117,8 +122,10 @@ public:
     // Makes the profile current and loads its file; false when no game can continue from it (the
     // caller starts a new one).
     static bool LoadGameState(int user_id);
-    // Writes the current slot to its own file.
+    // Writes the current slot to its own file; a failure shows the save notice until a write succeeds.
     static void SaveToFile();
+    // After a failed write: the game saved again, as at a save point (at quit, for one).
+    static void RetryFailedSave();
     // Writes the current slot to file_name in the data folder.
     static void SaveToFile(std::string_view file_name);
     // Empties the current slot and reads file_name into it, without making it the slot's file.
@@ -151,7 +158,9 @@ public:
     static void AcquireTag(std::string_view name);
     static void SetAvatar(NPCInfo* info);
     static void SetSkinColor(engine::Rgba color);
-    static void AddKilometers(int kilometers) { currentPlayerKM += kilometers; }
+    static void AddKilometers(int kilometers) { currentPlayerKM = Sum(currentPlayerKM, kilometers); }
+    // value + add, held to int's range rather than wrapping.
+    static int Sum(int value, int add);
     // "Denver", else the sheet's first city, logged; null only while there are no cities.
     static City* FallbackStartCity();
     // Fills the previous cities up to numPrevCitiesToStore with the city's first neighbour and the city,

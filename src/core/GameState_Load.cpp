@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/WallClock.h"
 
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -20,6 +21,10 @@ namespace game {
 namespace {
 
 engine::DateTime ReadTime(const SaveFile& load, std::string_view key) { return engine::DateTime::FromBinary(load.GetLong(key)); }
+
+// Counts, currencies and statistics: never below 0, and far enough under the type's limit that play
+// can add to them.
+int Count(const SaveFile& load, std::string_view key) { return load.GetIntInRange(key, 0, GameState::MaxCount); }
 
 } // namespace
 
@@ -33,18 +38,13 @@ bool GameState_Load::LoadGameState(const SaveFile& load)
     ReadPlayerValues(load, context);
     Run(Step::CloudBowls, load, context);
     ReadCurrentCity(load);
-    GameState::stage = GameState::Stage(load.GetInt("stage"));
+    GameState::stage = GameState::Stage(load.GetIntInRange("stage", 0, int(GameState::Stage::LEVEL3)));
     ReadLevel();
     if (DependencyHooks* graph = Hook<DependencyHooks>::Get())
         graph->ResetAllAcquisitions();
     ReadStatistics(load);
     Run(Step::Avatar, load, context);
-    GameState::nextDailyChallenge = load.GetInt("next_daily_challenge_idx");
-    if (GameState::nextDailyChallenge < 0) {
-        engine::Log::Warning("The save's next_daily_challenge_idx " + std::to_string(GameState::nextDailyChallenge) +
-            " is below 0; the postcards start from the first");
-        GameState::nextDailyChallenge = 0;
-    }
+    GameState::nextDailyChallenge = Count(load, "next_daily_challenge_idx");
     GameState::timeOfNextPostcard = ReadTime(load, "next_daily_challenge_time");
     ReadTags(load);
     if (std::find(GameState::acquiredTags.begin(), GameState::acquiredTags.end(), "USA1") == GameState::acquiredTags.end()) {
@@ -73,9 +73,9 @@ bool GameState_Load::QuickLoad()
 
 bool GameState_Load::ReadSessions(const SaveFile& load)
 {
-    if (!load.HasKey("stat.sessions") || load.GetInt("stat.sessions") == 0)
+    if (!load.HasKey("stat.sessions") || load.GetLong("stat.sessions") == 0)
         return false;
-    GameState::numSessions = load.GetInt("stat.sessions") + 1;
+    GameState::numSessions = std::min(load.GetIntInRange("stat.sessions", 1, GameState::MaxCount) + 1, GameState::MaxCount);
     return true;
 }
 
@@ -84,11 +84,11 @@ void GameState_Load::ReadPlayerValues(const SaveFile& load, Context& context)
     context.now = engine::WallClock::Now();
     GameState::date = ReadTime(load, "timestamp");
     context.secondsAway = context.now.SecondsSince(GameState::date);
-    GameState::SetMoney(load.GetInt("money"));
-    GameState::SetStars(load.GetInt("stars"));
-    GameState::SetGems(load.GetInt("gems"));
-    GameState::SetNumTokens(load.GetInt("tokens"));
-    GameState::tokenRegenSecondsPassed = load.GetInt("tokenregensecs");
+    GameState::SetMoney(Count(load, "money"));
+    GameState::SetStars(load.GetIntInRange("stars", 0, GameState::MaxStars));
+    GameState::SetGems(Count(load, "gems"));
+    GameState::SetNumTokens(Count(load, "tokens"));
+    GameState::tokenRegenSecondsPassed = Count(load, "tokenregensecs");
     GameState::tokenRegenTime = std::min(ReadTime(load, "tokenregentime"), context.now);
     GameState::lastDailyGift = ReadTime(load, "lastdailygift");
 }
@@ -113,24 +113,23 @@ void GameState_Load::ReadLevel() { GameState::SetLevel(GameState::LevelFromStars
 
 void GameState_Load::ReadStatistics(const SaveFile& load)
 {
-    GameState::currentPlayerKM = load.GetInt("km");
+    GameState::currentPlayerKM = Count(load, "km");
     GameState::solarLongitude = load.GetFloat("solarlongitude");
-    GameState::distTravelled = load.GetInt("stat.dist");
-    GameState::numQuestionsAnswered = load.GetInt("stat.questions");
-    GameState::secondsPlayed = load.GetInt("stat.seconds");
-    GameState::totalQuestionsAnswered = load.GetInt("stat.totalanswers");
-    GameState::totalWrongAnswers = load.GetInt("stat.totalwronganswers");
-    GameState::totalCloudsPuffed = load.GetInt("stat.cloudspopped");
-    GameState::currentStreak = load.GetInt("stat.currentstreak");
-    GameState::highestStreak = load.GetInt("stat.higheststreak");
-    GameState::videosWatchedSinceLastNag = load.GetInt("videos_watched_since_nag");
+    GameState::distTravelled = Count(load, "stat.dist");
+    GameState::numQuestionsAnswered = Count(load, "stat.questions");
+    GameState::secondsPlayed = Count(load, "stat.seconds");
+    GameState::totalQuestionsAnswered = Count(load, "stat.totalanswers");
+    GameState::totalWrongAnswers = Count(load, "stat.totalwronganswers");
+    GameState::totalCloudsPuffed = Count(load, "stat.cloudspopped");
+    GameState::currentStreak = Count(load, "stat.currentstreak");
+    GameState::highestStreak = Count(load, "stat.higheststreak");
+    GameState::videosWatchedSinceLastNag = Count(load, "videos_watched_since_nag");
 }
 
 void GameState_Load::ReadTags(const SaveFile& load)
 {
     GameState::acquiredTags.clear();
-    const int count = load.GetInt("tag.count");
-    for (int i = 0; i < count; ++i)
+    for (int i : load.PresentIndices("tag.count", "tag"))
         GameState::AcquireTag(load.GetString("tag" + std::to_string(i)));
 }
 
@@ -140,8 +139,7 @@ void GameState_Load::ReadPrevCities(const SaveFile& load)
     WorldHooks* world = Hook<WorldHooks>::Get();
     if (!world)
         return;
-    const int count = load.GetInt("prevcities");
-    for (int k = 1; k <= count; ++k)
+    for (int k : load.PresentIndices("prevcities", "prevcity", "", 1))
         if (City* city = world->FindCity(load.GetString("prevcity" + std::to_string(k))))
             GameState::queuePrevCities.push_back(city);
     if (GameState::currentCity)

@@ -20,8 +20,7 @@ void GameState_Migrate::Migrate(const SaveFile& load)
     if (!story)
         return;
     story->ResetStory();
-    const int count = load.GetInt("quest.count");
-    for (int n = 1; n <= count; ++n) {
+    for (int n : load.PresentIndices("quest.count", "quest", "", 1)) {
         const std::string key = "quest" + std::to_string(n);
         const std::vector<std::string> pieces = Utils::Split(load.GetString(key), ',');
         if (pieces.size() < 2) {

@@ -8,6 +8,7 @@
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Label.h"
 
@@ -118,6 +119,13 @@ engine::Sequence Loader::Sequence_LoadMain()
     }
     SetStatus("Loading main scene");
     co_await Sequence_Track(operation, mainPercent, "Loading main scene...");
+    // A scene file that is missing or holds nothing builds an empty scene: the game would turn its globe
+    // with no interface for ever.
+    const engine::Scene* main = Scenes().GetSceneByName("Main");
+    if (!main || main->Roots().empty()) {
+        Fail("ERROR: Failed to load main scene");
+        co_return;
+    }
     SetStatus("Loaded main scene");
     percentage += mainPercent;
     ShowPercent(percentage);

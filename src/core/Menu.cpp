@@ -230,6 +230,7 @@ void Menu::OnAppPause(bool paused)
 
 void Menu::OnAppQuit()
 {
+    GameState::RetryFailedSave();
     if (auto* progression = Hook<ProgressionHooks>::Get())
         progression->ExitProfile();
     Analytics::End();

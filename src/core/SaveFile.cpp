@@ -29,6 +29,22 @@ constexpr int32_t ShiftLimit = 24;
 constexpr std::string_view Separator = " = ";
 constexpr std::string_view RejectedSuffix = ".rejected";
 
+// The index of a key's rest "<digits><suffix>", written as the game writes numbers (no sign, no leading
+// zero); empty for any other rest.
+std::optional<int> IndexIn(std::string_view rest, std::string_view suffix)
+{
+    if (!rest.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view digits = rest.substr(0, rest.size() - suffix.size());
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0'))
+        return std::nullopt;
+    int index = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return index;
+}
+
 // Bytes of the UTF-8 sequence a lead byte opens; 0 for a byte that cannot lead one.
 int SequenceLength(unsigned char lead)
 {
@@ -337,6 +353,35 @@ std::optional<std::string> DecipherDesCbc(std::string bytes, const std::array<ui
 
 } // namespace
 
+std::vector<int> SaveFile::PresentIndices(std::string_view countKey, std::string_view prefix, std::string_view suffix,
+    int first) const
+{
+    const int64_t stored = GetLong(countKey);
+    const int64_t end = first + std::max<int64_t>(stored, 0);
+    std::vector<int> indices;
+    for (auto at = entries.lower_bound(prefix); at != entries.end() && at->first.starts_with(prefix); ++at) {
+        ++lookups;
+        const std::optional<int> index = IndexIn(std::string_view(at->first).substr(prefix.size()), suffix);
+        if (index && *index >= first && *index < end)
+            indices.push_back(*index);
+    }
+    std::sort(indices.begin(), indices.end());
+    if (stored < 0 || int64_t(indices.size()) < stored)
+        engine::Log::Warning("The save's '" + std::string(countKey) + "' is " + std::to_string(stored) + ", but "
+            + std::to_string(indices.size()) + " of its entries are present; only those are read");
+    return indices;
+}
+
+int SaveFile::GetIntInRange(std::string_view key, int lowest, int highest) const
+{
+    const int64_t value = GetLong(key);
+    const int64_t held = std::clamp<int64_t>(value, lowest, highest);
+    if (held != value)
+        engine::Log::Warning("The save's '" + std::string(key) + "' of " + std::to_string(value) + " is out of range; read as "
+            + std::to_string(held));
+    return int(held);
+}
+
 SaveFile::Path SaveFile::SetFileName(std::string_view name)
 {
     fileName = fs::DataPath(name);
@@ -363,6 +408,9 @@ bool SaveFile::Load(std::string_view name, bool alsoUseAsSaveFile)
 bool SaveFile::ReadVerified(const Path& path, bool enciphered)
 {
     std::optional<std::string> text = fs::ReadAllText(path);
+    std::error_code notRegular;
+    if (!text && std::filesystem::is_regular_file(path, notRegular))
+        return HoldUnreadable(path);
     if (!text)
         return Reject(path, "cannot be read");
     if (enciphered) {
@@ -400,6 +448,22 @@ bool SaveFile::Reject(const Path& path, const std::string& why)
     return false;
 }
 
+// A file the system will not let us read (its permissions, a failing disk) is no damaged save: it stays
+// where it is, untouched, and nothing is written over it.
+bool SaveFile::HoldUnreadable(const Path& path)
+{
+    engine::Log::Warning("The save '" + path.string() + "' exists but cannot be read; it is left as it is and the game is not saved over it");
+    entries.clear();
+    if (std::find(unreadableFiles.begin(), unreadableFiles.end(), path) == unreadableFiles.end())
+        unreadableFiles.push_back(path);
+    return false;
+}
+
+bool SaveFile::IsUnreadable() const
+{
+    return std::find(unreadableFiles.begin(), unreadableFiles.end(), fileName) != unreadableFiles.end();
+}
+
 bool SaveFile::LogProblems(const Path& path, const std::string& problems)
 {
     if (!problems.empty())
@@ -415,15 +479,44 @@ void SaveFile::Save()
         engine::Log::Warning("A save file without a file name was not saved");
         return;
     }
-    const bool saved = SaveToFile(fileName);
+    std::error_code error;
+    const bool saved = !IsUnreadable() && Write(fileName, error);
     serializedOutput.clear();
+    NoteWrite(saved, error);
     // The old variant is the only copy until the plain file is safely written.
     if (saved)
         Remove(secureFileName);
 }
 
+void SaveFile::NoteWrite(bool saved, std::error_code error)
+{
+    if (saved) {
+        if (writeFailed)
+            engine::Log::Message("The save '" + fileName.string() + "' is written again");
+        writeFailed = false;
+        writeError.clear();
+        return;
+    }
+    if (!writeFailed || error != writeError)
+        engine::Log::Warning("The save '" + fileName.string() + "' was not written"
+            + (error ? ": " + error.message() : IsUnreadable() ? ": the file there cannot be read" : std::string())
+            + "; the game is kept in memory and saved again at the next save point");
+    writeFailed = true;
+    writeError = error;
+}
+
 bool SaveFile::SaveToFile(const Path& path)
 {
+    std::error_code error;
+    const bool saved = Write(path, error);
+    if (!saved && error)
+        engine::Log::Warning("Cannot write '" + path.string() + "': " + error.message());
+    return saved;
+}
+
+bool SaveFile::Write(const Path& path, std::error_code& error)
+{
+    error.clear();
     if (IsRejected(path) && !SetAside(path)) {
         engine::Log::Warning("Not saved over the rejected save '" + path.string() + "'");
         return false;
@@ -433,7 +526,7 @@ bool SaveFile::SaveToFile(const Path& path)
         SetLong(ChecksumKey, Checksum());
     }
     Serialize();
-    return fs::WriteAllText(path, serializedOutput);
+    return fs::WriteAllText(path, serializedOutput, error);
 }
 
 void SaveFile::Serialize()
@@ -482,7 +575,7 @@ std::string SaveFile::ParseInput()
     return malformed.Text();
 }
 
-bool SaveFile::HasKey(std::string_view key) const { return entries.find(key) != entries.end(); }
+bool SaveFile::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 std::vector<std::string> SaveFile::KeysWithPrefix(std::string_view prefix) const
 {
@@ -502,6 +595,10 @@ void SaveFile::DeleteAllKeys() { entries.clear(); }
 
 void SaveFile::DeleteSaveFile()
 {
+    // The player chose a new game: an unreadable save is set aside like a rejected one, never deleted.
+    for (const Path& path : unreadableFiles)
+        rejectedFiles.push_back(path);
+    unreadableFiles.clear();
     for (const Path& path : {fileName, secureFileName})
         if (!path.empty())
             Remove(path);
@@ -517,6 +614,7 @@ void SaveFile::Set(std::string_view key, std::string value)
 
 const std::string* SaveFile::Find(std::string_view key) const
 {
+    ++lookups;
     const auto found = entries.find(key);
     return found == entries.end() ? nullptr : &found->second;
 }
@@ -666,6 +764,28 @@ std::optional<std::string> SaveFile::Decrypt(std::string_view cryptedString)
     return DecipherDesCbc(*bytes, *key);
 }
 
+bool SaveFile::KeepCopy(std::string_view suffix)
+{
+    const std::optional<std::string> bytes = fs::ReadAllBytes(fileName);
+    const Path copy = FreeName(fileName.string() + std::string(suffix));
+    if (!bytes || !fs::WriteAllText(copy, *bytes)) {
+        // Moving the file aside at the next save still keeps it whole.
+        if (!IsRejected(fileName))
+            rejectedFiles.push_back(fileName);
+        return false;
+    }
+    engine::Log::Message("Kept the save '" + fileName.string() + "' as '" + copy.string() + "'");
+    return true;
+}
+
+SaveFile::Path SaveFile::FreeName(const std::string& name)
+{
+    Path free = name;
+    for (int number = 2; fs::Exists(free); ++number)
+        free = name + "." + std::to_string(number);
+    return free;
+}
+
 bool SaveFile::IsRejected(const Path& path) const
 {
     return std::find(rejectedFiles.begin(), rejectedFiles.end(), path) != rejectedFiles.end();
@@ -674,9 +794,7 @@ bool SaveFile::IsRejected(const Path& path) const
 bool SaveFile::SetAside(const Path& path)
 {
     if (fs::Exists(path)) {
-        Path aside = path.string() + std::string(RejectedSuffix);
-        for (int number = 2; fs::Exists(aside); ++number)
-            aside = path.string() + std::string(RejectedSuffix) + "." + std::to_string(number);
+        const Path aside = FreeName(path.string() + std::string(RejectedSuffix));
         if (!fs::Move(path, aside))
             return false;
         engine::Log::Message("Kept the rejected save as '" + aside.string() + "'");

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace game {
@@ -25,14 +26,25 @@ public:
 
     // Sets the plain and the enciphered file names in the data folder; gives the path a load reads.
     Path SetFileName(std::string_view name);
-    // True when the file's entries are valid. A missing file leaves the entries alone. A file that
-    // cannot be read, has text but no checksum, or fails it empties them and is rejected: the next
+    // True when the file's entries are valid. A missing file leaves the entries alone. A file that is
+    // not a regular file, has text but no checksum, or fails it empties them and is rejected: the next
     // save or deletion moves it aside as "<file>.rejected" (numbered when that is taken), never over
-    // it. A broken enciphered variant falls back to the plain file.
+    // it. A regular file that cannot be read empties them too but stays as it is: no save writes over
+    // it until a deletion sets it aside. A broken enciphered variant falls back to the plain file.
     bool Load(std::string_view name, bool alsoUseAsSaveFile);
     // Writes the plain file only when something was set since the store was made; the enciphered
-    // variant goes only once that write succeeded.
+    // variant goes only once that write succeeded. A failed write keeps the entries, logs once per
+    // reason and is what WriteFailed tells until a write succeeds. Nothing is written over a file
+    // that exists but could not be read.
     void Save();
+    // Copies the store's file as it is to "<file><suffix>", numbered (".2", ".3") when that name is
+    // taken. False when it could not: the next save then sets the file aside as a rejected one.
+    bool KeepCopy(std::string_view suffix);
+    bool WriteFailed() const { return writeFailed; }
+    // Why the last write failed; empty when the file system gave no reason.
+    std::error_code WriteError() const { return writeError; }
+    // The store's file exists but the last load could not read it (its permissions, a disk error).
+    bool IsUnreadable() const;
     // Stores the checksum and writes every entry to path, atomically. False when the write failed.
     bool SaveToFile(const Path& path);
     void Serialize();
@@ -44,7 +56,7 @@ public:
     void DeleteKey(std::string_view key);
     // Empties the store in memory only.
     void DeleteAllKeys();
-    // Rejected files are set aside rather than deleted.
+    // Rejected and unreadable files are set aside rather than deleted.
     void DeleteSaveFile();
     bool DoesSaveFileExist() const;
 
@@ -76,6 +88,16 @@ public:
     float GetFloat(std::string_view key, float defaultValue);
     bool GetBool(std::string_view key, bool defaultValue);
 
+    // The indices i of the entries "<prefix><i><suffix>" present, from first up to first plus the count
+    // stored under countKey, in rising order. A count below 0 or beyond the entries present warns once,
+    // naming countKey, so no count in a file sizes a loop or an allocation by itself.
+    std::vector<int> PresentIndices(std::string_view countKey, std::string_view prefix, std::string_view suffix = {},
+        int first = 0) const;
+    // The whole number under key held to [lowest, highest]; a value outside warns, naming the key.
+    int GetIntInRange(std::string_view key, int lowest, int highest) const;
+    // Key lookups and entries visited since the store was made: the work a load did.
+    uint64_t Lookups() const { return lookups; }
+
     // Of every entry present, in file order; callers take "cs" out first.
     int64_t Checksum() const;
 
@@ -102,10 +124,15 @@ private:
     bool ReadVerified(const Path& path, bool enciphered);
     bool Verify();
     bool Reject(const Path& path, const std::string& why);
+    bool HoldUnreadable(const Path& path);
+    bool Write(const Path& path, std::error_code& error);
+    void NoteWrite(bool saved, std::error_code error);
     static bool LogProblems(const Path& path, const std::string& problems);
     // Replaces the entries from serializedInput; gives the malformed lines as one text, "" for none.
     std::string ParseInput();
     bool IsRejected(const Path& path) const;
+    // name, else the first of "<name>.2", "<name>.3", ... that is free.
+    static Path FreeName(const std::string& name);
     // Moves a rejected file to the first free "<file>.rejected" name; false when it could not.
     bool SetAside(const Path& path);
     // Deletes a file of the store, but only sets a rejected one aside.
@@ -119,6 +146,10 @@ private:
     Path secureFileName;
     bool wasEncrypted = false;
     std::vector<Path> rejectedFiles;
+    std::vector<Path> unreadableFiles;
+    bool writeFailed = false;
+    std::error_code writeError;
+    mutable uint64_t lookups = 0;
 };
 
 } // namespace game

@@ -43,8 +43,9 @@ std::optional<SheetReader> SheetReader::Open(std::string_view resourcePath)
         return std::nullopt;
     }
     SheetReader reader(std::move(*bytes));
+    reader.name = resourcePath;
     if (!reader.ReadRow()) {
-        engine::Log::Warning("Sheet '" + std::string(resourcePath) + "' has no header row");
+        engine::Log::Error("Sheet '" + std::string(resourcePath) + "' is empty: it has no header row");
         return std::nullopt;
     }
     return reader;
@@ -69,7 +70,24 @@ bool SheetReader::ReadRow()
     }
     EndCell();
     ++line;
+    if (line == 1)
+        headerCells = cellEnds.size();
+    else if (position >= text.size())
+        CheckLastRow(inQuotes);
     return true;
+}
+
+// Every sheet the game writes ends its last row with a line end. A last row without one that is
+// shorter than the header, or still inside quotes, is what a file cut short leaves.
+void SheetReader::CheckLastRow(bool inQuotes) const
+{
+    if (name.empty())
+        return;
+    const bool lineEnd = !inQuotes && (text.back() == '\n' || text.back() == '\r');
+    if (!lineEnd && (inQuotes || cellEnds.size() < headerCells))
+        engine::Log::Error("Sheet '" + name + "' is cut short: its last row (line " + std::to_string(line) + ") ends "
+            + (inQuotes ? "inside quotes" : "with " + std::to_string(cellEnds.size()) + " of the header's "
+                + std::to_string(headerCells) + " cells") + " and no line end");
 }
 
 bool SheetReader::ReadRowBeforeStopMarker(size_t column) { return ReadRow() && !IsStopMarker(Cell(column)); }

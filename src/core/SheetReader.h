@@ -25,7 +25,8 @@ public:
     explicit SheetReader(std::string bytes);
 
     // The sheet at a resource path, with its first row (the header) read, or nothing when the sheet is
-    // missing (an error) or has no row (a warning), logged with the path.
+    // missing or has no row, an error naming the path. Reading on to a last row that looks cut short
+    // (no line end, fewer cells than the header or inside quotes) is an error naming the path too.
     static std::optional<SheetReader> Open(std::string_view resourcePath);
     // Exactly "OUT" or "TODO": case and blanks count.
     static bool IsStopMarker(std::string_view cell);
@@ -46,6 +47,7 @@ private:
     void ReadLine(bool& inQuotes);
     void SkipLineEnd();
     void EndCell();
+    void CheckLastRow(bool inQuotes) const;
 
     std::string text;
     size_t position = 0;
@@ -53,6 +55,9 @@ private:
     std::string cells;
     std::vector<size_t> cellEnds;
     int line = 0;
+    size_t headerCells = 0;
+    // The resource path of a sheet Open made; empty for text given directly.
+    std::string name;
 };
 
 } // namespace game

@@ -34,6 +34,8 @@ constexpr float PolarLattitude = -89;
 const Vec2 LowestTilt(0, -60);
 constexpr size_t RecordingHeader = 8;
 constexpr size_t RecordingFrameSize = 48;
+// Far longer than any fly-by the game records.
+constexpr float MaxRecordingSeconds = 3600;
 
 Quat Rx(float degrees) { return engine::math::AngleAxis(degrees, Vec3(1, 0, 0)); }
 Quat Ry(float degrees) { return engine::math::AngleAxis(degrees, Vec3(0, 1, 0)); }
@@ -102,6 +104,12 @@ std::vector<CameraController::PivotAnimFrame> ReadRecording(const std::string& f
     float firstTime = 0;
     for (int32_t k = 0; k < count; ++k) {
         CameraController::PivotAnimFrame frame = ReadFrame(reader);
+        // A NaN or endless time would keep the recording playing for ever.
+        if (!std::isfinite(frame.time) || std::abs(frame.time) > MaxRecordingSeconds) {
+            engine::Log::Error("Camera recording '" + fileName + "' gives frame " + std::to_string(k) + " the time "
+                + std::to_string(frame.time) + ", beyond any recording; nothing is played");
+            return {};
+        }
         if (frame.time < offset)
             continue;
         if (frames.empty())

@@ -25,12 +25,13 @@ namespace game {
 
 namespace {
 
-// Rounded to the nearest whole number, halves to the even one (the default rounding mode).
-int RefillsOver(double seconds, float interval) { return int(std::nearbyint(seconds / double(interval))); }
+// Rounded to the nearest whole number, halves to the even one (the default rounding mode). Kept in
+// double: a clock thousands of years off is far beyond an int.
+double RefillsOver(double seconds, float interval) { return interval > 0 ? std::nearbyint(seconds / double(interval)) : 0; }
 
 int LoadCount(const SaveFile& load, const char* key, double secondsAway, float interval, int max)
 {
-    return std::clamp(load.GetInt(key) + RefillsOver(secondsAway, interval), 0, max);
+    return int(std::clamp(double(load.GetInt(key)) + RefillsOver(secondsAway, interval), 0.0, double(std::max(max, 0))));
 }
 
 } // namespace

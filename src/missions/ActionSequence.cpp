@@ -150,6 +150,16 @@ std::string ActionSequence::GetActionParam(const Act& action, size_t idx) const
     return key.empty() ? action.listParams[idx] : MissionController::GetTranslation(key);
 }
 
+std::vector<std::string> ActionSequence::TranslationKeys() const
+{
+    std::vector<std::string> keys;
+    for (const auto& action : actions)
+        for (size_t idx = 0; idx < action->listParams.size(); ++idx)
+            if (std::string key = TranslationKey(*action, idx); !key.empty())
+                keys.push_back(std::move(key));
+    return keys;
+}
+
 size_t ActionSequence::CountWords() const
 {
     size_t words = 0;

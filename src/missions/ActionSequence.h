@@ -42,6 +42,8 @@ public:
     // parameter as written; "" past the parameters.
     std::string GetActionParam(const Act& action, size_t idx) const;
     static size_t GetNumActionParams(const Act& action) { return action.listParams.size(); }
+    // The translation keys of every text the sequence shows.
+    std::vector<std::string> TranslationKeys() const;
     // The pieces at single spaces of every spoken line.
     size_t CountWords() const;
 

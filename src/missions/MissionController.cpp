@@ -53,7 +53,7 @@ std::string MissionController::GetTranslation(std::string_view key)
 {
     const auto row = translation.find(key);
     if (row == translation.end()) {
-        engine::Log::Error("Error: mission_translation has no entry for key = '" + std::string(key) + "'");
+        engine::Log::Error("Error: " + std::string(TranslationSheet) + " has no entry for key = '" + std::string(key) + "'");
         return {};
     }
     const std::vector<std::string>& texts = row->second;
@@ -72,15 +72,6 @@ constexpr size_t Col(Field field) { return size_t(field); }
 constexpr size_t ChainPrefixLength = 10;
 constexpr std::string_view AcceptScriptDefault = "<SPAWN_TASKS>";
 constexpr std::string_view TranslationKeyRow = "key";
-
-// A sheet of the game's dialect; none when its asset is missing, which is not worth a message here.
-std::optional<SheetReader> OpenQuietly(std::string_view name)
-{
-    auto bytes = engine::Resources::LoadBytes(name);
-    if (!bytes)
-        return std::nullopt;
-    return SheetReader(std::move(*bytes));
-}
 
 std::string Lower(std::string_view text)
 {
@@ -428,14 +419,15 @@ void MissionController::LoadFromCSV()
         LoadFromCSV(sheet.name, sheet.region.empty() ? nullptr : RegionController::FindRegion(sheet.region));
     AnalyzeAllMissions();
     ValidateMissions();
+    CheckTranslations();
     SetLanguage(engine::Localization::CurrentLanguage());
     LoadMissionOrder(MissionOrderSheet);
 }
 
 void MissionController::LoadFromCSV(std::string_view name, Region* currentRegion)
 {
-    auto sheet = OpenQuietly(name);
-    if (!sheet || !sheet->ReadRow())
+    auto sheet = SheetReader::Open(name);
+    if (!sheet)
         return;
     SheetPlace place;
     place.region = currentRegion;
@@ -482,13 +474,35 @@ void MissionController::ValidateMissions()
     }
 }
 
+// Said once for the sheet, not once per text: a sheet cut short lacks hundreds.
+void MissionController::CheckTranslations()
+{
+    size_t shown = 0;
+    size_t missing = 0;
+    std::string first;
+    for (const auto& mission : missions)
+        for (const ActionSequence* sequence : {mission->actionsOnApproach.get(), mission->actionsOnAccept.get(),
+                 mission->actionsOnDecline.get(), mission->actionsOnComplete.get(), mission->actionsOnClick.get()})
+            for (const std::string& key : sequence ? sequence->TranslationKeys() : std::vector<std::string> {}) {
+                ++shown;
+                if (translation.contains(key))
+                    continue;
+                if (missing++ == 0)
+                    first = key;
+            }
+    if (missing > 0)
+        engine::Log::Error("Sheet '" + std::string(TranslationSheet) + "' lacks " + std::to_string(missing) + " of the "
+            + std::to_string(shown) + " texts the missions show (the first: '" + first + "')");
+}
+
 void MissionController::LoadTranslationFile()
 {
     translation.clear();
-    auto sheet = OpenQuietly(TranslationSheet);
+    auto sheet = SheetReader::Open(TranslationSheet);
     if (!sheet)
         return;
-    while (sheet->ReadRow()) {
+    // The header is a row too: its "key" row names the languages.
+    do {
         if (sheet->CellCount() < 2)
             continue;
         std::vector<std::string> row = sheet->CopyRow();
@@ -497,7 +511,7 @@ void MissionController::LoadTranslationFile()
         for (const std::string& text : row)
             CheckIconLine(key, text);
         translation[key] = std::move(row);
-    }
+    } while (sheet->ReadRow());
 }
 
 void MissionController::SetLanguage(std::string_view lan_id)
@@ -522,8 +536,8 @@ void MissionController::AddTranslationLine(std::string_view, std::string_view) {
 
 void MissionController::LoadMissionOrder(std::string_view file_name)
 {
-    auto sheet = OpenQuietly(file_name);
-    if (!sheet || !sheet->ReadRow())
+    auto sheet = SheetReader::Open(file_name);
+    if (!sheet)
         return;
     while (sheet->ReadRow())
         if (sheet->CellCount() >= 2)

@@ -60,12 +60,14 @@ public:
 
     // Every sheet, once: translations, the mission sheets, analysis, validation, language, orders.
     static void LoadFromCSV();
-    // One mission sheet; a missing one is skipped silently.
+    // One mission sheet; a missing or empty one is an error naming it.
     static void LoadFromCSV(std::string_view name, Region* currentRegion);
     static void LoadTranslationFile();
     static void LoadMissionOrder(std::string_view file_name);
     static void AnalyzeAllMissions();
     static void ValidateMissions();
+    // One error when the translation sheet lacks texts the missions show.
+    static void CheckTranslations();
     static void SetLanguage(std::string_view lan_id);
     // The action parser hands over each answer of a question; the texts shown come from the table.
     static void AddTranslationLine(std::string_view key, std::string_view line);

@@ -18,6 +18,7 @@
 #include "world/City.h"
 #include "world/CityController.h"
 #include "world/GeoPos.h"
+#include "world/WorldSaveReader.h"
 
 #include "core/GameState.h"
 #include "core/GameState_Save.h"
@@ -29,6 +30,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,8 +141,9 @@ void Apply(Mission& mission, const std::string& status, GameState_Load::Context&
 void ReadAdjustments(const SaveFile& load, const std::string& key, SuperMission& chain)
 {
     StoryChainHooks* chains = Hook<StoryChainHooks>::Get();
-    const int count = load.GetInt(key + ".adjustments");
-    for (int k = 1; chains && k <= count; ++k) {
+    if (!chains)
+        return;
+    for (int k : load.PresentIndices(key + ".adjustments", key + ".adjust", "", 1)) {
         const std::vector<std::string> cities = Utils::Split(load.GetString(key + ".adjust" + std::to_string(k)), ':');
         City* from = cities.size() == 2 ? CityController::FindCityByName(Utils::Trim(cities[0])) : nullptr;
         City* to = cities.size() == 2 ? CityController::FindCityByName(Utils::Trim(cities[1])) : nullptr;
@@ -153,6 +156,24 @@ void ReadAdjustments(const SaveFile& load, const std::string& key, SuperMission&
         else if (known->second != to)
             engine::Log::Error("Adjustment anomaly in mission " + chain.title + ". City " + from->Name() + " has two different adjustments");
     }
+}
+
+// The connections a save holds as generated are the ones mission scripts make.
+bool CanBeGenerated(const City& a, const City& b)
+{
+    const auto joins = [&a, &b](const Act& action) {
+        if (action.type != Act::Type::CREATE_CONNECTION || action.listParams.size() < 2)
+            return false;
+        const City* from = CityController::FindCityByName(action.listParams[0]);
+        const City* to = CityController::FindCityByName(action.listParams[1]);
+        return (from == &a && to == &b) || (from == &b && to == &a);
+    };
+    for (const auto& mission : MissionController::missions)
+        for (const ActionSequence* sequence : {mission->actionsOnApproach.get(), mission->actionsOnAccept.get(),
+                 mission->actionsOnDecline.get(), mission->actionsOnComplete.get(), mission->actionsOnClick.get()})
+            if (sequence && std::any_of(sequence->actions.begin(), sequence->actions.end(), [&](const auto& act) { return joins(*act); }))
+                return true;
+    return false;
 }
 
 Mission* FirstMissionOf(const NPCInfo& info, const std::vector<Mission*>& missions)
@@ -186,6 +207,7 @@ void ParkAt(NPC& npc, City& city)
 
 void MissionSave::Register()
 {
+    WorldSaveReader::SetGeneratedLineCheck(&CanBeGenerated);
     GameState_Save::SetFamilyWriter(GameState_Save::Family::StoryMissions, &WriteStoryMissions);
     GameState_Save::SetFamilyWriter(GameState_Save::Family::GeneratedQuests, &WriteGeneratedQuests);
     GameState_Save::SetFamilyWriter(GameState_Save::Family::Characters, &WriteCharacters);
@@ -253,8 +275,7 @@ void MissionSave::WriteCharacters(SaveFile& store)
 void MissionSave::ReadStoryMissions(const SaveFile& load, GameState_Load::Context& context)
 {
     ResetAll();
-    const int count = load.GetInt("quest.count");
-    for (int n = 1; n <= count; ++n) {
+    for (int n : load.PresentIndices("quest.count", "quest", "", 1)) {
         const std::string key = QuestKey(n);
         const std::vector<std::string> pieces = Utils::Split(load.GetString(key), ',');
         if (pieces.size() < 2) {
@@ -290,8 +311,7 @@ void MissionSave::ReadStoryMissions(const SaveFile& load, GameState_Load::Contex
 
 void MissionSave::ReadGeneratedQuests(const SaveFile& load, GameState_Load::Context& context)
 {
-    const int count = load.GetInt("genquest.count");
-    for (int n = 1; n <= count; ++n) {
+    for (int n : load.PresentIndices("genquest.count", "genquest", "", 1)) {
         const std::vector<std::string> pieces = Utils::Split(load.GetString(TaxiKey(n)), ',');
         if (pieces.size() < 4)
             continue;
@@ -320,8 +340,9 @@ void MissionSave::ReadCharacters(const SaveFile& load, GameState_Load::Context& 
             npc->current_city = nullptr;
             npc->currentMission = nullptr;
         }
-    const int count = load.GetInt("npc.count");
-    for (int n = 1; n <= count; ++n) {
+    std::set<const NPC*> placed;
+    int repeats = 0;
+    for (int n : load.PresentIndices("npc.count", "npc", "", 1)) {
         const std::string key = NPCKey(n);
         const std::vector<std::string> pieces = Utils::Split(load.GetString(key), ',');
         if (pieces.size() < 2) {
@@ -335,6 +356,12 @@ void MissionSave::ReadCharacters(const SaveFile& load, GameState_Load::Context& 
             continue;
         }
         NPC* npc = NPCController::FindOrCreateNPCByInfo(*info);
+        if (npc && !placed.insert(npc).second) {
+            if (repeats++ == 0)
+                engine::Log::Warning("The save's '" + key + "' lists the character '" + name
+                    + "' again; a character stands in one place, so repeats are dropped");
+            continue;
+        }
         Mission* mission = npc ? FirstMissionOf(*info, context.missionsToConnectWithNPC) : nullptr;
         if (!mission) {
             engine::Log::Error("GameState error: NPC '" + name + "' did not match any stored mission (key = " + key + ")");

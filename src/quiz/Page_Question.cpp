@@ -11,6 +11,7 @@
 #include "core/GameSettings.h"
 #include "core/GameState.h"
 #include "core/Hook.h"
+#include "core/SheetReader.h"
 #include "core/Utils.h"
 #include "globe/AutoLayout.h"
 #include "globe/AutoSizeTextShadow.h"
@@ -122,9 +123,10 @@ void Page_Question::InitSelf()
     instance = this;
     Object().SetActive(false);
     dictCredits.Clear();
-    // Without the sheet the card shows no credits; the content test checks that every picture has one.
-    if (auto text = engine::Resources::LoadText(QuestionCredits::SheetPath))
-        dictCredits.Read(*text);
+    // Without the sheet the card shows no credits (an error naming it); the content test checks that
+    // every picture has one.
+    if (auto sheet = SheetReader::Open(QuestionCredits::SheetPath))
+        dictCredits.Read(*sheet);
 }
 
 void Page_Question::ActivatePage(Menu::State)

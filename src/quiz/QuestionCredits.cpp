@@ -20,24 +20,36 @@ std::string WithoutJpg(std::string_view name)
 
 void QuestionCredits::Read(std::string_view sheetText)
 {
-    SheetReader reader{std::string(sheetText)};
-    while (reader.ReadRow()) {
-        const std::string_view file = reader.Cell(0);
-        if (file == SheetReader::StopTodo)
-            return;
-        if (reader.CellCount() < 2 || file.empty() || index.contains(std::string(file)))
-            continue;
-        std::string key = WithoutJpg(file);
-        // An empty key would lie within every name and credit every picture.
-        if (key.empty())
-            continue;
-        if (index.contains(key)) {
-            engine::Log::Error("Credit on file named '" + std::string(file) + "' is too similar or identical to another entry");
-            continue;
-        }
-        index.emplace(key, entries.size());
-        entries.emplace_back(std::move(key), std::string(reader.Cell(1)));
+    SheetReader reader {std::string(sheetText)};
+    while (reader.ReadRow() && Take(reader)) {
     }
+}
+
+void QuestionCredits::Read(SheetReader& sheet)
+{
+    if (Take(sheet))
+        while (sheet.ReadRow() && Take(sheet)) {
+        }
+}
+
+bool QuestionCredits::Take(const SheetReader& reader)
+{
+    const std::string_view file = reader.Cell(0);
+    if (file == SheetReader::StopTodo)
+        return false;
+    if (reader.CellCount() < 2 || file.empty() || index.contains(std::string(file)))
+        return true;
+    std::string key = WithoutJpg(file);
+    // An empty key would lie within every name and credit every picture.
+    if (key.empty())
+        return true;
+    if (index.contains(key)) {
+        engine::Log::Error("Credit on file named '" + std::string(file) + "' is too similar or identical to another entry");
+        return true;
+    }
+    index.emplace(key, entries.size());
+    entries.emplace_back(std::move(key), std::string(reader.Cell(1)));
+    return true;
 }
 
 std::string QuestionCredits::Lookup(std::string_view fileName) const

@@ -8,6 +8,8 @@
 
 namespace game {
 
+class SheetReader;
+
 // The picture credits: file names, without ".jpg", to their credit texts, read from the "credits" sheet.
 class QuestionCredits {
 public:
@@ -15,6 +17,8 @@ public:
 
     // Adds the sheet's rows (no header row) until a "TODO" row.
     void Read(std::string_view sheetText);
+    // The same from an opened sheet, its first row (which Open took for a header) included.
+    void Read(SheetReader& sheet);
     // The exact key's credit when it is not empty, else the credit of the first key, in reading order,
     // that the name contains (even an empty one), else "".
     std::string Lookup(std::string_view fileName) const;
@@ -26,6 +30,9 @@ public:
     }
 
 private:
+    // False at the "TODO" row.
+    bool Take(const SheetReader& row);
+
     // In reading order: the lookup's fall-back takes the first match.
     std::vector<std::pair<std::string, std::string>> entries;
     // Key to its entry.

@@ -200,8 +200,11 @@ QuestionSheet& QuestionSheet::LoadSheet(std::string_view name, City* city, std::
     if (QuestionSheet* cached = FindQuestionSheet(col0_name.empty() ? name : col0_name))
         return *cached;
     std::optional<std::string> text = LoadSheetText(name);
-    if (!text)
+    if (!text) {
+        // The dummy is cached below, so this is said once per sheet.
+        engine::Log::Error("Question sheet 'questions/" + ResourceName(name) + "' is missing; the city asks the stand-in question");
         return CreateDummySheet(name, city);
+    }
 
     QuestionSheet& sheet = *alreadyLoadedSheets.emplace_back(std::make_unique<QuestionSheet>());
     sheet.name = col0_name.empty() ? name : col0_name;

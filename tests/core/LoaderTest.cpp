@@ -18,6 +18,19 @@ protected:
 
     static std::filesystem::path Fixture() { return std::filesystem::path(GLOBETRAIL_FIXTURES_DIR) / "core/loading"; }
 
+    // A content folder of the loading scene, its clips and, withGlobe, the globe stub: no main scene
+    // and no bundle.
+    void UseLoadingContent(bool withGlobe) const
+    {
+        const auto root = dataFolder / "content";
+        std::filesystem::create_directories(root / "scenes");
+        std::filesystem::copy(Fixture() / "clips", root / "clips");
+        std::filesystem::copy_file(Fixture() / "scenes/Loading.json", root / "scenes/Loading.json");
+        if (withGlobe)
+            std::filesystem::copy_file(Fixture() / "scenes/GlobeStub.json", root / "scenes/GlobeStub.json");
+        engine::Resources::SetContentRoot(root);
+    }
+
     void AddScenes(bool mainInBuild)
     {
         auto& scenes = Runtime().Scenes();
@@ -108,12 +121,7 @@ TEST_F(LoaderTest, TwoListenersTurnTheLoadersOwnOff)
 TEST_F(LoaderTest, AFailedBundleStillTriesMainByName)
 {
     // No bundle file where the loader looks, but "Main" is known from a bundle loaded before.
-    const auto root = dataFolder / "content";
-    std::filesystem::create_directories(root / "scenes");
-    std::filesystem::copy(Fixture() / "clips", root / "clips");
-    std::filesystem::copy_file(Fixture() / "scenes/Loading.json", root / "scenes/Loading.json");
-    std::filesystem::copy_file(Fixture() / "scenes/GlobeStub.json", root / "scenes/GlobeStub.json");
-    engine::Resources::SetContentRoot(root);
+    UseLoadingContent(true);
     Runtime().Scenes().LoadBundleAsync((Fixture() / "scenes/other.json").string());
     Step();
     AddScenes(false);
@@ -130,11 +138,7 @@ TEST_F(LoaderTest, AFailedBundleStillTriesMainByName)
 
 TEST_F(LoaderTest, NoWayToLoadMainKeepsTheErrorOnScreen)
 {
-    const auto root = dataFolder / "content";
-    std::filesystem::create_directories(root / "scenes");
-    std::filesystem::copy(Fixture() / "clips", root / "clips");
-    std::filesystem::copy_file(Fixture() / "scenes/Loading.json", root / "scenes/Loading.json");
-    engine::Resources::SetContentRoot(root);
+    UseLoadingContent(false);
     Runtime().Scenes().AddContentSceneToBuild("Loading", "scenes/Loading");
 
     engine::Log::Capture capture;
@@ -143,4 +147,19 @@ TEST_F(LoaderTest, NoWayToLoadMainKeepsTheErrorOnScreen)
     EXPECT_FALSE(Loader::isReady);
     EXPECT_EQ(status->Text(), "ERROR: Failed to load main bundle");
     EXPECT_NE(Runtime().Scenes().GetSceneByName("Loading"), nullptr) << "the loading screen stays";
+}
+
+TEST_F(LoaderTest, AMainSceneFileThatIsMissingKeepsTheErrorOnScreen)
+{
+    UseLoadingContent(true);
+    AddScenes(true);
+
+    engine::Log::Capture capture;
+    StartLoading();
+    RunLoading(1000);
+    EXPECT_FALSE(Loader::isReady);
+    EXPECT_EQ(status->Text(), "ERROR: Failed to load main scene");
+    EXPECT_NE(Runtime().Scenes().GetSceneByName("Loading"), nullptr) << "the loading screen stays";
+    EXPECT_EQ(Runtime().Scenes().GetSceneByName("Globe"), nullptr) << "no globe turns without the interface";
+    EXPECT_GE(capture.Count(engine::LogLevel::Error), 1);
 }

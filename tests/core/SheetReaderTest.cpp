@@ -138,7 +138,7 @@ TEST_F(SheetOpen, MissingAndEmptySheetsYieldNothingAndSaySo)
     Write("empty.csv", "");
     const std::tuple<const char*, engine::LogLevel, const char*> cases[] = {
         {"data/none", engine::LogLevel::Error, "Sheet 'data/none' is missing"},
-        {"data/empty", engine::LogLevel::Warning, "Sheet 'data/empty' has no header row"},
+        {"data/empty", engine::LogLevel::Error, "Sheet 'data/empty' is empty: it has no header row"},
     };
     for (const auto& [path, level, message] : cases) {
         engine::Log::Capture log;
@@ -148,4 +148,26 @@ TEST_F(SheetOpen, MissingAndEmptySheetsYieldNothingAndSaySo)
     auto blank = SheetReader::Open("data/blank");
     ASSERT_TRUE(blank) << "only control bytes still make one row of an empty cell";
     EXPECT_EQ(blank->CopyRow(), (std::vector<std::string> {""}));
+}
+
+TEST_F(SheetOpen, ALastRowCutShortIsAnErrorNamingTheSheet)
+{
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"whole.csv", "key,en,de\nhello,Hello,Hallo\n", false},
+        {"noend.csv", "key,en,de\nhello,Hello,Hallo", false},
+        {"ragged.csv", "key,en,de\nhello,Hello\n", false},
+        {"cells.csv", "key,en,de\nhello,Hel", true},
+        {"quote.csv", "key,en,de\nhello,\"Hello, wor", true},
+    };
+    for (const auto& [file, text, cut] : cases) {
+        Write(file, text);
+        engine::Log::Capture log;
+        const std::string path = "data/" + std::string(file).substr(0, std::string(file).size() - 4);
+        auto sheet = SheetReader::Open(path);
+        ASSERT_TRUE(sheet) << file;
+        while (sheet->ReadRow()) {
+        }
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), cut ? 1 : 0) << file;
+        EXPECT_EQ(log.Contains(engine::LogLevel::Error, "Sheet '" + path + "' is cut short"), cut) << file;
+    }
 }

@@ -17,6 +17,7 @@
 #include "core/Menu.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -26,7 +27,9 @@
 #include "engine/scene/SceneObject.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -581,5 +584,25 @@ TEST_F(GlobeScene, TheRigHoldsTheMainCameraAndTheSunStandsOverTheSolarLongitude)
         CameraController::ApplyFocusToGlobe();
         EXPECT_TRUE(Near(-GeoPos(0, longitude).GetEuclidianPos() / GeoPos::earthRadius, lights[0]->GetNode().Forward()))
             << "the light shines down on longitude " << longitude;
+    }
+}
+
+TEST_F(CameraRig, RecordingsWithATimeNoRecordingHasAreRefusedNamingTheFile)
+{
+    const std::string good = engine::FileSystem::ReadAllBytes(Recording("flight.bin")).value_or("");
+    ASSERT_GT(good.size(), 8u + 48u);
+    for (const float time : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
+        std::string bytes = good;
+        // The second frame's time, the first float after the 8-byte header and one 48-byte frame.
+        std::memcpy(bytes.data() + 8 + 48, &time, sizeof time);
+        const auto file = dataFolder / "bad.bin";
+        ASSERT_TRUE(engine::FileSystem::WriteAllText(file, bytes));
+        engine::Log::Capture log;
+        controller->PlayCameraRecording(file.string(), 0, 1);
+        EXPECT_TRUE(controller->animFrames.empty()) << time;
+        EXPECT_FALSE(controller->IsPlayingCameraRecording()) << time;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << time;
+        ASSERT_FALSE(log.Lines().empty());
+        EXPECT_NE(log.Lines().back().text.find(file.string()), std::string::npos);
     }
 }

@@ -251,7 +251,7 @@ TEST_F(ActionLanguageTest, ShownTextsComeFromTheTranslationTable)
     EXPECT_TRUE(log.Lines().empty());
 
     EXPECT_EQ(sequence->GetActionParam(*sequence->actions[3], 1), "");
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Error: mission_translation has no entry for key = 'M3.0s2a3'"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Error: data/mission_translation has no entry for key = 'M3.0s2a3'"));
 
     mission.type = game::Mission::Type::TAXI_GENERATED;
     EXPECT_EQ(sequence->GetActionParam(say, 1), "line");

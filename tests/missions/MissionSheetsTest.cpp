@@ -177,6 +177,7 @@ TEST_F(MissionSheetsTest, TheFixtureSheetsLogEachFindingAtItsLevel)
         "Mission 'one break' has 1 line breaks before @. 3 expected.",
         "SuperMission named 'Old World Tales' does not have a start-mission.",
         "Error in mission order sheet line 5: unknown mission or region 'Nowhere Land'",
+        "Sheet 'data/mission_translation' lacks 17 of the 19 texts the missions show (the first: 'learningth1.0s1a0')",
     };
     for (const std::string& text : errors)
         EXPECT_TRUE(Has(log, LogLevel::Error, text)) << text;

@@ -153,7 +153,8 @@ TEST_F(QuestionSheetTest, LanguageFallsBackToEnglishAndThenToTheDummySheet)
         {true, "en", "St. Gallen", "Say \"hi\"?", nullptr},
         {true, "de", "St. Gallen", "Frage eins", nullptr},
         {true, "de", "Lonely", "Only English", "Question sheet 'questions/de/Lonely' not found. Using English."},
-        {true, "en", "Nowhere Town", "Nowhere Town is not yet implemented. Please just answer 'A'.", nullptr},
+        {true, "en", "Nowhere Town", "Nowhere Town is not yet implemented. Please just answer 'A'.",
+            "Question sheet 'questions/Nowhere_Town' is missing; the city asks the stand-in question"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lan) + " " + c.name);

@@ -121,6 +121,10 @@ std::shared_ptr<const AudioClip> AudioClip::Decode(std::string_view bytes, std::
                 format = ReadFormat(chunk);
             } else if (id == "data") {
                 data = body;
+                // What is there still plays, but a file cut short is broken content worth naming.
+                if (body.size() < size)
+                    Log::Error("Sound asset '" + std::string(clipName) + "' is cut short: its data holds "
+                        + std::to_string(body.size()) + " of " + std::to_string(size) + " bytes");
             }
             reader.Seek(start + size + (size & 1)); // chunks are padded to an even size
         }

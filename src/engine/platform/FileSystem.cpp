@@ -22,6 +22,13 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 std::mutex folderMutex;
 std::optional<FileSystem::Path> chosenFolder;
 std::optional<size_t> faultAfter;
+std::optional<FileSystem::Path> unreadable;
+
+bool IsMadeUnreadable(const FileSystem::Path& path)
+{
+    const std::lock_guard lock(folderMutex);
+    return unreadable == path;
+}
 
 FileSystem::Path DefaultDataFolder()
 {
@@ -88,6 +95,8 @@ void SyncFolder(const FileSystem::Path& folder)
         ::fsync(dir.Get());
 }
 
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
 void RemoveQuietly(const FileSystem::Path& path)
 {
     std::error_code ignored;
@@ -122,8 +131,12 @@ FileSystem::Path FileSystem::DataFolder()
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error)
+    // Every file name of the folder asks again; one line per folder says it all.
+    static std::optional<Path> warned;
+    if (error && warned != folder) {
         Log::Warning("Cannot create the data folder '" + folder.string() + "': " + error.message());
+        warned = folder;
+    }
     return folder;
 }
 
@@ -153,8 +166,10 @@ void FileSystem::DropByteOrderMark(std::string& text)
 // one), and nothing here may throw into the game.
 std::optional<std::string> FileSystem::ReadAllBytes(const Path& path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(IsMadeUnreadable(path) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
+        if (IsMadeUnreadable(path))
+            errno = EACCES;
         if (errno != ENOENT)
             Log::Warning(Describe(path, "Cannot read"));
         return std::nullopt;
@@ -186,26 +201,37 @@ std::optional<std::string> FileSystem::ReadAllBytes(const Path& path)
 
 bool FileSystem::WriteAllText(const Path& path, std::string_view text)
 {
+    std::error_code error;
+    if (WriteAllText(path, text, error))
+        return true;
+    if (error)
+        Log::Warning("Cannot write '" + path.string() + "': " + error.message());
+    return false;
+}
+
+bool FileSystem::WriteAllText(const Path& path, std::string_view text, std::error_code& error)
+{
+    error.clear();
     const Path temporary = TemporaryFor(path);
     size_t limit = text.size();
     const bool crash = ConsumeFault(limit);
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (file.Get() < 0) {
-        Log::Warning(Describe(path, "Cannot write"));
+        error = LastError();
         return false;
     }
     if (!WriteFully(file.Get(), text.substr(0, limit)) || crash) {
         if (!crash)
-            Log::Warning(Describe(path, "Cannot write"));
+            error = LastError();
         RemoveQuietly(temporary);
         return false;
     }
     if (!file.Close()) {
-        Log::Warning(Describe(path, "Cannot write"));
+        error = LastError();
         RemoveQuietly(temporary);
         return false;
     }
-    return Commit(temporary, path);
+    return Commit(temporary, path, error);
 }
 
 bool FileSystem::Exists(const Path& path)
@@ -248,22 +274,24 @@ void FileSystem::FailNextWriteAfter(size_t bytes)
     faultAfter = bytes;
 }
 
+void FileSystem::FailReadsOf(const Path& path)
+{
+    const std::lock_guard lock(folderMutex);
+    unreadable = path;
+}
+
 void FileSystem::Reset()
 {
     const std::lock_guard lock(folderMutex);
     chosenFolder.reset();
     faultAfter.reset();
+    unreadable.reset();
 }
 
-bool FileSystem::Commit(const Path& temporary, const Path& target)
+bool FileSystem::Commit(const Path& temporary, const Path& target, std::error_code& error)
 {
-    if (!SyncFile(temporary)) {
-        Log::Warning(Describe(target, "Cannot flush"));
-        RemoveQuietly(temporary);
-        return false;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        Log::Warning(Describe(target, "Cannot replace"));
+    if (!SyncFile(temporary) || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = LastError();
         RemoveQuietly(temporary);
         return false;
     }

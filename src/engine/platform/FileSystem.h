@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace engine {
 
@@ -27,17 +28,21 @@ public:
     static void DropByteOrderMark(std::string& text);
     // Writes without byte-order mark. False (and a logged warning) when the file could not be written.
     static bool WriteAllText(const Path& path, std::string_view text);
+    // The same without the warning: error tells why it failed (empty after a simulated crash).
+    static bool WriteAllText(const Path& path, std::string_view text, std::error_code& error);
     static bool Exists(const Path& path);
     static bool Delete(const Path& path);
     static bool Move(const Path& from, const Path& to);
 
     // Test hook: the next atomic write stops after this many bytes, as if the process died.
     static void FailNextWriteAfter(size_t bytes);
+    // Test hook: reading the file at path fails as without read permission, until Reset.
+    static void FailReadsOf(const Path& path);
     static void Reset();
 
 private:
     friend class TextFileWriter;
-    static bool Commit(const Path& temporary, const Path& target);
+    static bool Commit(const Path& temporary, const Path& target, std::error_code& error);
     // Also removes the target's temporaries left by earlier runs that died mid-write.
     static Path TemporaryFor(const Path& target);
     static bool ConsumeFault(size_t& limit);

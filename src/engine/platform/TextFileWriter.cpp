@@ -54,7 +54,11 @@ bool TextFileWriter::Close()
         std::filesystem::remove(temporary, ignored);
         return false;
     }
-    return FileSystem::Commit(temporary, target);
+    std::error_code error;
+    if (FileSystem::Commit(temporary, target, error))
+        return true;
+    Log::Warning("Cannot write '" + target.string() + "': " + error.message());
+    return false;
 }
 
 } // namespace engine

@@ -149,6 +149,17 @@ TEST_F(AudioClips, RefusesWhatIsNotSixteenBitPcm)
     }
 }
 
+TEST_F(AudioClips, AFileCutShortPlaysWhatIsThereAndNamesItselfOnce)
+{
+    const std::string whole = MakeWav(Constant(Rate, 100));
+    Log::Capture capture;
+    const auto clip = AudioClip::Decode(whole.substr(0, whole.size() / 2), "sounds/cut");
+    ASSERT_TRUE(clip);
+    EXPECT_LT(clip->Length(), 0.6f);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Sound asset 'sounds/cut' is cut short"));
+}
+
 TEST_F(AudioClips, AcceptsOnlyTheRatesADevicePlays)
 {
     for (const int rate : {8000, 44100, 192000}) {
