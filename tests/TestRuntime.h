@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 // A runtime stepped with a fixed frame time, a fixed wall clock and a private data folder.
@@ -19,10 +21,12 @@ private:
     static std::filesystem::path FolderOfThisTest()
     {
         const auto* unit = ::testing::UnitTest::GetInstance();
-        // A parameterised test's name holds a '/': flattened, so the folder goes with the test.
+        // A parameterised test's name holds a '/': flattened, so the folder goes with the test. The process
+        // id keeps two test runs of one machine out of each other's folders.
         std::string name = unit->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
         return std::filesystem::temp_directory_path() /
-            ("globetrail-test-" + std::to_string(unit->random_seed()) + "-" + name);
+            ("globetrail-test-" + std::to_string(::getpid()) + "-" + std::to_string(unit->random_seed()) + "-" +
+                name);
     }
 };
