@@ -28,7 +28,8 @@ constexpr const char* Buttons = "GameState/ANIM/";
 
 class StatusBarButtons : public BarFixture {
 protected:
-    StatusBarButtons() : BarFixture({{"Page_GameState", -1}, {"Page_AchievementList", int(Menu::State::AchievementList)}})
+    StatusBarButtons() : BarFixture({{"Page_GameState", -1}, {"Page_AchievementList", int(Menu::State::AchievementList)},
+              {"Page_Inventory", int(Menu::State::Inventory)}})
     {
         Achievement::Reset();
         Hook<ShopHooks>::Set(&shop);
@@ -64,7 +65,8 @@ protected:
 
 } // namespace
 
-// Shop, trunk and achievement list lead on only from the travel board.
+// Shop, trunk and achievement list lead on only from the travel board; the trunk opened there leaves
+// the board, so the achievements tapped after it stay shut.
 TEST_F(StatusBarButtons, ShopTrunkAndAchievementsActOnlyOnTheBoard)
 {
     using S = Menu::State;
@@ -88,8 +90,12 @@ TEST_F(StatusBarButtons, ShopTrunkAndAchievementsActOnlyOnTheBoard)
         EXPECT_EQ(Shown(Bar().pivotShopExclamation), !c.acts) << int(c.state);
         EXPECT_EQ(Bar().pivotTrunkExclamation->ActiveSelf(), !c.acts) << int(c.state);
         EXPECT_EQ(Bar().animInventoryButton->IsPlaying("gamestate_inventory_idle"), c.acts) << int(c.state);
-        EXPECT_EQ(Menu::GetState(), c.acts ? S::AchievementList : c.state) << int(c.state);
+        EXPECT_EQ(Menu::GetState(), c.acts ? S::Inventory : c.state) << int(c.state);
     }
+    Menu::SetState(S::Overview_Travel);
+    Step();
+    Tap("PIVOT_ACHIEVEMENTS/ANIM/FRAME");
+    EXPECT_EQ(Menu::GetState(), S::AchievementList);
 }
 
 // The coin and token offers open wherever the mini shop may, never in the tutorial's first part.

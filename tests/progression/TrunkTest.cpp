@@ -1,3 +1,5 @@
+#include "core/PagesFixture.h"
+#include "engine/TempFolder.h"
 #include "quiz/PlayFixture.h"
 
 #include "progression/CharacterSlot.h"
@@ -34,6 +36,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Localization.h"
+#include "engine/scene/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
@@ -46,6 +49,9 @@
 #include <algorithm>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -151,6 +157,9 @@ protected:
     static SubPage& Items() { return *Trunk().subPageItems; }
     static SubPage& Characters() { return *Trunk().subPageCharacters; }
     static SubPage& Hats() { return *Trunk().subPageHats; }
+
+    // Kept by the fixture, as the analytics may still report while the game winds down.
+    pages::Events events;
 };
 
 TEST_F(TrunkTest, OpensInItsTimeWithTheCountsAndClosesIntoTheArrivalChecks)
@@ -403,8 +412,11 @@ TEST_F(TrunkTest, TheCentredHatGoesOnTheAvatarAndStaysThroughASave)
     ASSERT_TRUE(StepUntil([&] { return hats.btnEquip->ActiveSelf(); }, 300));
     auto& slot = SlotNamed<ItemSlot>(Hats(), "Beret");
     EXPECT_EQ(int(Hats().focusIdx), Hats().IndexOf(slot));
+    Analytics::Init(std::make_unique<pages::RecordingAnalytics>(events));
 
     Click("ANIM/LINES/HATS/BTN_EQUIP");
+    EXPECT_EQ(events.Count("equip_hat"), 1);
+    EXPECT_EQ(events.lastParameters, (std::vector<std::pair<std::string, std::string>> {{"hat", "Beret"}}));
     Item* worn = ItemController::FindEquippedHat();
     ASSERT_NE(worn, nullptr);
     EXPECT_EQ(worn->type, &beret);
@@ -416,6 +428,7 @@ TEST_F(TrunkTest, TheCentredHatGoesOnTheAvatarAndStaysThroughASave)
     Item* again = ItemController::FindEquippedHat();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, worn);
+    EXPECT_EQ(events.Count("equip_hat"), 2);
     EXPECT_EQ(std::count_if(GameState::items.begin(), GameState::items.end(),
                   [](const Item* item) { return item->state == Item::State::EQUIPPED; }),
         1);
@@ -601,6 +614,75 @@ TEST_F(TrunkTest, EntriesWithoutAModelOrADioramaPivotAreReportedAndTheTrunkGoesO
     EXPECT_EQ(SlotNamed<ItemSlot>(Items(), "Washington Monument").item->type, &odd);
     EXPECT_TRUE(log.Contains("Item named 'Washington Monument' does not have a PivotDiorama"));
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+}
+
+// The shipped content with one more character, "Plain Walker": the Adventurer's model on a controller
+// that has no appear_in_inventory state.
+class PlainWalkerContent {
+public:
+    PlainWalkerContent() : shipped(engine::Resources::ContentRoot())
+    {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(shipped))
+            if (entry.path().filename() != "characters")
+                fs::create_directory_symlink(entry.path(), overlay / entry.path().filename().string());
+        fs::create_directories(overlay / "characters/anim");
+        for (const auto& entry : fs::directory_iterator(shipped / "characters"))
+            if (entry.path().filename() != "anim")
+                fs::create_symlink(entry.path(), overlay / "characters" / entry.path().filename().string());
+        auto controller = ReadJson(shipped / "characters/anim/Character.json");
+        auto& states = controller["states"];
+        states.erase(std::remove_if(states.begin(), states.end(),
+                         [](const nlohmann::json& state) { return state["name"] == "appear_in_inventory"; }),
+            states.end());
+        auto& transitions = controller["transitions"];
+        transitions.erase(std::remove_if(transitions.begin(), transitions.end(),
+                              [](const nlohmann::json& t) { return t["from"] == "appear_in_inventory"; }),
+            transitions.end());
+        std::ofstream(overlay / "characters/anim/Plain.json") << controller;
+        auto model = ReadJson(shipped / "characters/Adventurer.json");
+        model["object"]["name"] = "Plain Walker";
+        model["object"]["children"][0]["components"][0]["controller"] = "characters/anim/Plain";
+        std::ofstream(overlay / "characters/Plain Walker.json") << model;
+        engine::Resources::SetContentRoot(overlay.Path());
+    }
+    ~PlainWalkerContent() { engine::Resources::SetContentRoot(shipped); }
+    PlainWalkerContent(const PlainWalkerContent&) = delete;
+    PlainWalkerContent& operator=(const PlainWalkerContent&) = delete;
+
+private:
+    static nlohmann::json ReadJson(const std::filesystem::path& file) { return nlohmann::json::parse(std::ifstream(file)); }
+
+    std::filesystem::path shipped;
+    engine::test::TempFolder overlay;
+};
+
+// A character whose controller lacks the appear state is reported once and appears idling.
+TEST_F(TrunkTest, ACharacterWithoutItsAppearStateIsReportedOnceAndAppearsIdling)
+{
+    const PlainWalkerContent content;
+    auto& walker = *NPCController::listInfos.emplace_back(std::make_unique<NPCInfo>());
+    walker.name = "Plain Walker";
+    walker.asset_name = "Plain Walker";
+    walker.canBeAcquired = true;
+    walker.acquired = true;
+    engine::Log::Capture log;
+    Open();
+    ChooseTab("BTN_CHARACTERS", Characters());
+    auto& slot = SlotNamed<CharacterSlot>(Characters(), "Plain Walker");
+    ASSERT_TRUE(StepUntil([&] { return walker.announcedInInventory; }, 600));
+    Step(5);
+    EXPECT_TRUE(slot.Model()->ActiveSelf());
+    EXPECT_EQ(slot.npc->anim->CurrentStateName(), "idle");
+    ChooseTab("BTN_WONDERS", Souvenirs());
+    ChooseTab("BTN_CHARACTERS", Characters());
+    Close();
+    EXPECT_TRUE(AfterArrivalChecks());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    int reported = 0;
+    for (const auto& line : log.Lines())
+        reported += line.text.find("Plain Walker' has no state appear_in_inventory") != std::string::npos;
+    EXPECT_EQ(reported, 1);
 }
 
 } // namespace

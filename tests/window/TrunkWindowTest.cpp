@@ -173,3 +173,43 @@ TEST_F(TrunkWindow, TheHatPutOnInTheTrunkIsWornOnTheBoard)
     ASSERT_TRUE(Screenshot(shot));
     ASSERT_NE(ItemController::FindEquippedHat(), nullptr);
 }
+
+namespace {
+
+struct Screen {
+    const char* name;
+    int width, height;
+    float stripPixels;
+};
+
+class TrunkStripWindow : public TrunkWindow, public testing::WithParamInterface<Screen> {};
+
+} // namespace
+
+// On a wide screen the strip keeps its width in the middle; on a narrow one it takes the whole width.
+TEST_P(TrunkStripWindow, TheStripStaysCentredAndInsideTheScreen)
+{
+    const Screen& screen = GetParam();
+    constexpr int ShotFrame = 320;
+    const auto shot = Shot((std::string("window_trunk_strip_") + screen.name + ".png").c_str());
+    windowSize = {screen.width, screen.height};
+    StartOnBoard(shot, ShotFrame);
+    for (const char* name : {"Lantern", "Compass", "Spyglass"})
+        ItemController::FindItemTypeByName(name)->Acquire();
+    OpenTrunk();
+    ChooseTab("BTN_ITEMS");
+    RunTo(ShotFrame);
+    // The viewport as set, before the renderer clips it to the window.
+    const engine::Camera::Rect strip = Trunk().cam3DUI->Viewport();
+    EXPECT_NEAR(strip.width * float(screen.width), screen.stripPixels, 1);
+    EXPECT_NEAR(strip.x, (1 - strip.width) / 2, 1e-4f);
+    EXPECT_GE(strip.x, 0);
+    EXPECT_LE(strip.x + strip.width, 1 + 1e-4f);
+    ASSERT_TRUE(Screenshot(shot));
+}
+
+// 1200 of the interface's 1536 rows of height.
+INSTANTIATE_TEST_SUITE_P(Screens, TrunkStripWindow,
+    testing::Values(Screen {"4_3", 1024, 768, 600}, Screen {"21_9", 1680, 720, 562.5f},
+        Screen {"portrait", 720, 1280, 720}),
+    [](const testing::TestParamInfo<Screen>& screen) { return std::string(screen.param.name); });
