@@ -43,6 +43,8 @@ TEST_F(CountrySheets, EveryCountryOfTheCitiesSheetHasItsFacts)
     ASSERT_TRUE(cities);
     std::set<std::string> missing, moneyless;
     while (cities->ReadRowBeforeStopMarker(0)) {
+        if (cities->Cell(7).empty())
+            continue; // a place in no country
         const Country* country = controller->FindCountryByName(cities->Cell(7));
         if (!country)
             missing.emplace(cities->Cell(7));

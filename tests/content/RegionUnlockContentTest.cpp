@@ -107,7 +107,8 @@ TEST_F(RegionUnlockContent, EveryRegionHasItsLookAndEveryLockedOneThreeObjective
     }
 }
 
-// The sweep runs from "0" to "1": every city of the region lies between them, so each is revealed.
+// The sweep runs from "0" to "1": every city of the region lies between them, so each is revealed (the pole
+// may stand at "0" itself, which lies no farther north).
 TEST_F(RegionUnlockContent, EveryCityLiesBetweenItsRegionsSweepEnds)
 {
     for (const game::Region* region : game::RegionController::regions) {
@@ -119,7 +120,7 @@ TEST_F(RegionUnlockContent, EveryCityLiesBetweenItsRegionsSweepEnds)
         const float bottom = game::GeoPos(south->Position()).lattitude;
         for (const game::City* city : game::CityController::listCities)
             if (city->region == region) {
-                EXPECT_LT(city->geopos.lattitude, top) << city->Name();
+                EXPECT_TRUE(city->geopos.lattitude < top || top > 89.9f) << city->Name();
                 EXPECT_GT(city->geopos.lattitude, bottom) << city->Name();
             }
     }

@@ -148,7 +148,7 @@ TEST_F(WorldSheets, EveryCityRowIsWhole)
         EXPECT_TRUE(names.insert(Lower(name)).second) << "twice: " << name;
         EXPECT_EQ(std::count(RegionNames.begin(), RegionNames.end(), row[1]), 1) << name << ": " << row[1];
         regionsWithCities.insert(row[1]);
-        EXPECT_FALSE(row[7].empty()) << name;
+        EXPECT_EQ(row[7].empty(), row[2].empty()) << name << ": a place in no country has no code either";
         double rounds = 0;
         EXPECT_TRUE(ParseNumber(row[4], rounds) && rounds >= 1) << name;
 

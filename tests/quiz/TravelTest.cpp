@@ -12,10 +12,12 @@
 #include "core/Hook.h"
 #include "core/ShopHooks.h"
 #include "globe/AutoButton.h"
+#include "progression/Achievement.h"
 #include "world/City.h"
 #include "world/Connection.h"
 
 #include "engine/base/WallClock.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UiEvents.h"
@@ -319,5 +321,51 @@ TEST_F(Travel, AJourneyOfLengthZeroEndsOnTheFirstFrameAndBooksNothing)
     EXPECT_EQ(GameState::currentPlayerKM, km);
     EXPECT_EQ(GameState::distTravelled, travelled);
     EXPECT_TRUE(std::isfinite(Page_Travel::travelProgress));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// The pole is the one city where north has no direction: the spot, the walks there and away, and the camera
+// above it must all stay numbers.
+TEST_F(Travel, TheWalksToAndFromThePoleAndTheCameraAboveItStayFinite)
+{
+    const auto finite = [](const engine::Node& node) {
+        const engine::Vec3 p = node.Position();
+        const engine::Quat q = node.Rotation();
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x)
+            && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    };
+    City& pole = CityNamed("North Pole");
+    ASSERT_EQ(pole.region, RegionController::FindRegion("Arctic"));
+    EXPECT_TRUE(pole.country.empty());
+    EXPECT_TRUE(finite(pole.GetNode()));
+
+    City& longyearbyen = CityNamed("Longyearbyen");
+    City& qaanaaq = CityNamed("Qaanaaq");
+    ASSERT_NE(pole.GetConnectionTo(longyearbyen), nullptr);
+    GameState::SetCurrentCity(longyearbyen);
+    engine::Log::Capture log;
+    const int visits = pole.numVisits;
+    for (City* to : {&pole, &qaanaaq}) {
+        SCOPED_TRACE(to->Object().Name());
+        Page_Travel::InitiateTravelSequence(*to);
+        int frame = 0;
+        for (; frame < 3000 && Page_Travel::IsTravelling() && Menu::IsState(Menu::State::Travel); ++frame) {
+            Step();
+            ASSERT_TRUE(finite(Page_Travel::pivotAvatarStatic->GetNode())) << "frame " << frame;
+            ASSERT_TRUE(finite(engine::Camera::Main()->GetNode())) << "frame " << frame;
+        }
+        EXPECT_LT(frame, 3000);
+        EXPECT_FALSE(Page_Travel::IsTravelling());
+        const engine::Vec3 avatar = Page_Travel::pivotAvatarStatic->GetNode().Position();
+        EXPECT_LT(engine::math::Length(avatar - to->geopos.GetWorldPos()), 0.2f);
+        Menu::SetState(Menu::State::Overview_Travel);
+        Step();
+    }
+    EXPECT_GT(pole.numVisits, visits);
+    EXPECT_EQ(Achievement::FindAchievementByCategory(Achievement::Category::TOP_OF_THE_WORLD)->GetProgress(), 1);
+
+    LookAt(pole);
+    Step(60);
+    EXPECT_TRUE(finite(engine::Camera::Main()->GetNode()));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }

@@ -60,7 +60,7 @@ CONTINENTS = {  # Natural Earth's name: English, German, ICU's continent code (a
 TWO_CONTINENTS = {"RU", "TR", "AZ", "GE", "KZ", "EG", "ID", "US", "EC", "AQ"}
 
 # Places that are no country, or whose being one is disputed: no country questions, no country options.
-NOT_A_COUNTRY = {"AQ", "PR", "HK", "GF", "SJ", "GL", "TW"}
+NOT_A_COUNTRY = {"AQ", "PR", "HK", "GF", "SJ", "GL", "TW", ""}
 # Currencies in change or paid side by side with another one: their countries get no currency question.
 CURRENCY_IN_DOUBT = {"BG", "ZW", "PA", "SV", "KH", "LR"}
 
@@ -383,6 +383,16 @@ def check_text(text, what):
     return text
 
 
+def place_in_no_country(name, region, gps, city_de):
+    """A city in no country: questions of its place only (no country, currency, continent or flag)."""
+    if name not in city_de:
+        raise Fail("%s has no German name in data/translation" % name)
+    lat, lon = (float(v) for v in gps.split())
+    return {"name": check_text(name, "city"), "de": check_text(city_de[name], "city " + name), "region": region,
+            "code": "", "country": "", "country_de": "", "lat": lat, "lon": lon, "gps": gps, "alpha3": "",
+            "currency": None, "rings": []}
+
+
 def load_facts(args):
     iso_countries = {e["alpha_2"]: e for e in json.load(open(os.path.join(args.iso_codes, "iso_3166-1.json"),
                                                              encoding="utf-8"))["3166-1"]}
@@ -404,6 +414,9 @@ def load_facts(args):
     for row in sheet[1:]:
         name, region, code, country = row[0], row[1], row[2], row[7]
         lat, lon = (float(v) for v in row[8].split())
+        if name in world.NO_COUNTRY:
+            cities.append(place_in_no_country(name, region, row[8], city_de))
+            continue
         entry = iso_countries.get(code)
         if not entry or (entry.get("common_name") or entry["name"]) != country:
             raise Fail("%s: country %s (%s) is not iso-codes' name" % (name, country, code))
@@ -428,10 +441,10 @@ def load_facts(args):
                        "lat": lat, "lon": lon, "gps": row[8], "alpha3": alpha3, "currency": currency,
                        "rings": rings if code not in world.NOT_DRAWN else []})
 
-    icu = icu_continents(sorted({c["code"] for c in cities}))
+    icu = icu_continents(sorted({c["code"] for c in cities if c["code"]}))
     for city in cities:
         city["continent"] = None
-        ne = ne_continent.get(city["alpha3"]) if city["code"] not in world.NOT_DRAWN else None
+        ne = ne_continent.get(city["alpha3"]) if city["code"] not in world.NOT_DRAWN | {""} else None
         if ne is None or city["code"] in TWO_CONTINENTS or city["code"] in world.POLYGON_OF:
             continue
         if ne not in CONTINENTS:
@@ -676,6 +689,8 @@ class CityQuestions:
             value = self.km(other)
             if not 50 <= value <= DIRECTION_MOST_KM:
                 continue
+            if abs(c["lat"]) == 90:
+                return  # from a pole every way leads south (or north)
             great, rhumb = bearing(c, other)
             k = sector(great)
             if k is None or sector(rhumb) != k:

@@ -358,7 +358,7 @@ GERMAN = {
     "Kuwait City": "Kuwait-Stadt", "Lisbon": "Lissabon", "Luxembourg": "Luxemburg",
     "Marrakesh": "Marrakesch", "Mexico City": "Mexiko-Stadt", "Milan": "Mailand", "Mogadishu": "Mogadischu",
     "Moscow": "Moskau", "Munich": "München", "Muscat": "Maskat", "Naples": "Neapel",
-    "Novosibirsk": "Nowosibirsk", "Panama City": "Panama-Stadt",
+    "North Pole": "Nordpol", "Novosibirsk": "Nowosibirsk", "Panama City": "Panama-Stadt",
     "Petropavlovsk-Kamchatsky": "Petropawlowsk-Kamtschatski", "Prague": "Prag", "Pyongyang": "Pjöngjang",
     "Riyadh": "Riad", "Rome": "Rom", "Saint Petersburg": "Sankt Petersburg", "Seville": "Sevilla",
     "Singapore": "Singapur", "Sochi": "Sotschi", "Taipei": "Taipeh", "Tbilisi": "Tiflis", "Tehran": "Teheran",
@@ -398,6 +398,9 @@ NOT_DRAWN = {"AD", "AG", "BB", "BH", "CV", "DM", "GD", "KN", "LC", "LI", "MC", "
 # Cities on islands or coasts that the 1:110m polygons leave out.
 OFF_POLYGON = {"Malabo", "Nassau", "Sitka", "Zanzibar City", "McMurdo Station", "Puerto Ayora",
                "Puerto Baquerizo Moreno", "Puerto Villamil"}
+
+# Places in no country: name to (region, latitude, longitude). They are checked against no polygon or zone.
+NO_COUNTRY = {"North Pole": ("Arctic", 90.0, 0.0)}
 
 COUNTRY_TOLERANCE_KM = 40.0   # a city's point may lie this far outside its country's coarse polygon
 ZONE_TOLERANCE_KM = 60.0      # and this far from the location that names its time zone
@@ -481,7 +484,9 @@ def ascii_fold(text):
     return unicodedata.normalize("NFKD", text).encode("ascii", "ignore").decode("ascii").lower()
 
 
-def region_of(country, lat, lon):
+def region_of(name, country, lat, lon):
+    if name in NO_COUNTRY:
+        return NO_COUNTRY[name][0]
     if country == "US" and lon < -150 and lat < 25:
         return "Hawaii"
     if country == "US" and lon < -129 and lat > 51:
@@ -504,6 +509,7 @@ def load_cities(natural_earth):
     for line in EXTRA_CITIES.strip().splitlines():
         words = line.split()
         cities.append((" ".join(words[:-3]), words[-3], float(words[-2]), float(words[-1])))
+    cities += [(name, "", lat, lon) for name, (_, lat, lon) in NO_COUNTRY.items()]
     return cities
 
 
@@ -526,6 +532,10 @@ def check_cities(cities, names, natural_earth, zones):
         if name.lower() in seen or name.lower() in reserved:
             raise Fail("name used twice: " + name)
         seen[name.lower()] = (lat, lon)
+        if name in NO_COUNTRY:
+            if not (-90 <= lat <= 90 and -180 <= lon <= 180):
+                raise Fail("coordinates out of range: " + name)
+            continue
         if country not in names or any(c in names[country][0] for c in ",:\""):
             raise Fail("country %s of %s has no name that suits the sheets" % (country, name))
         if not (-90 < lat < 90 and -180 <= lon <= 180):
@@ -599,6 +609,22 @@ def unreachable(cities, edges):
 
 
 
+def in_place(rows, stale, fresh):
+    """The sheet's rows with each fresh row where its key stood and the new ones after the last of those, so
+    that the rows other tools put among the names stay where they are."""
+    by_key = {row[0]: row for row in fresh}
+    out = []
+    last = None
+    for row in rows:
+        if row and row[0] in by_key:
+            out.append(by_key.pop(row[0]))
+            last = len(out)
+        elif row and row[0] not in stale:
+            out.append(row)
+    at = len(out) if last is None else last
+    return out[:at] + list(by_key.values()) + out[at:]
+
+
 def old_keys():
     """Names written by an earlier run, so that a renamed or dropped city leaves no stale translation."""
     keys = set()
@@ -638,7 +664,7 @@ def main():
     names = country_names(args.iso_codes)
     cities = load_cities(args.natural_earth)
     zone_checked = check_cities(cities, names, args.natural_earth, read_zones(args.zones))
-    region_by_city = {c[0]: region_of(c[1], c[2], c[3]) for c in cities}
+    region_by_city = {c[0]: region_of(*c) for c in cities}
     order = {r[0]: i for i, r in enumerate(REGIONS)}
     cities.sort(key=lambda c: (order[region_by_city[c[0]]], c[0]))
     empty = [r[0] for r in REGIONS if r[0] not in region_by_city.values()]
@@ -658,7 +684,7 @@ def main():
     rounds = question_rounds()
     gps = {c[0]: "%.4f %.4f" % (c[2], c[3]) for c in cities}
     city_rows += [[c[0], region_by_city[c[0]], c[1], altitudes.get(gps[c[0]], 0), rounds.get(c[0], 2), "", "",
-                   names[c[1]][0], gps[c[0]]] for c in cities]
+                   names[c[1]][0] if c[1] else "", gps[c[0]]] for c in cities]
     unbaked = [c[0] for c in cities if gps[c[0]] not in altitudes]
     if unbaked:
         print("%d cities without an altitude from the land: run tools/content/bake_globe" % len(unbaked))
@@ -673,8 +699,8 @@ def main():
     clash = [row[0] for row in kept if row[0].lower() in {g.lower() for g in generated}]
     if clash:
         raise Fail("translation keys already used: " + ", ".join(clash))
-    translation_rows = [translation[0]] + kept + [[r[0], r[0], r[1]] for r in REGIONS]
-    translation_rows += [[c[0], c[0], GERMAN.get(c[0], c[0])] for c in cities]
+    names_rows = [[r[0], r[0], r[1]] for r in REGIONS] + [[c[0], c[0], GERMAN.get(c[0], c[0])] for c in cities]
+    translation_rows = [translation[0]] + in_place(translation[1:], stale, names_rows)
 
     for sheet, rows in (("regions.csv", regions_rows), ("cities.csv", city_rows),
                         ("connections.csv", connection_rows), ("translation.csv", translation_rows)):
