@@ -138,9 +138,7 @@ void SoundSource::Advance(float deltaTime)
 
 void SoundSource::AdvanceAll(float deltaTime)
 {
-    // Kept from frame to frame so publishing the voices allocates nothing.
-    static std::vector<AudioMix::Voice> voices;
-    voices.clear();
+    std::vector<AudioMix::Voice> voices;
     for (SoundSource* source : Sources()) {
         // A paused listener holds every source where it is.
         if (!AudioListener::pause)
@@ -150,7 +148,7 @@ void SoundSource::AdvanceAll(float deltaTime)
         voices.push_back({source->id, source->cue, source->clip, double(source->cuePosition) * source->clip->SampleRate(),
             source->Gain(), source->pitch, source->loop, source->paused || AudioListener::pause});
     }
-    AudioMix::Publish(voices);
+    AudioMix::Publish(std::move(voices));
 }
 
 } // namespace engine

@@ -163,18 +163,17 @@ struct Placed {
     Volume volume;
 };
 
-// Into found, emptied first; with found and the placed colliders kept, a steady frame allocates nothing.
-void FindContacts(std::vector<Contact>& found)
+std::vector<Contact> FindContacts()
 {
-    found.clear();
     const auto& colliders = State().colliders;
     if (std::none_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->isTrigger; }))
-        return;
-    static std::vector<Placed> placed;
-    placed.clear();
+        return {};
+    std::vector<Placed> placed;
+    placed.reserve(colliders.size());
     for (Collider* c : colliders)
         if (c->IsActiveAndEnabled())
             placed.push_back({c, c->WorldBounds(), c->WorldVolume()});
+    std::vector<Contact> found;
     for (size_t i = 0; i < placed.size(); ++i) {
         if (!placed[i].collider->isTrigger)
             continue;
@@ -191,6 +190,7 @@ void FindContacts(std::vector<Contact>& found)
         }
     }
     std::sort(found.begin(), found.end());
+    return found;
 }
 
 // Tells every listening component on self's object, while it and the other collider remain.
@@ -270,13 +270,12 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, u
 
 void Physics::ProcessTriggers()
 {
-    static std::vector<Contact> now;
-    FindContacts(now);
+    std::vector<Contact> now = FindContacts();
     std::vector<Contact> ended, began;
     auto& contacts = State().contacts;
     std::set_difference(contacts.begin(), contacts.end(), now.begin(), now.end(), std::back_inserter(ended));
     std::set_difference(now.begin(), now.end(), contacts.begin(), contacts.end(), std::back_inserter(began));
-    contacts.swap(now);
+    contacts = std::move(now);
     // Listeners may change the world as they are told; the contacts above are already settled.
     for (const Contact& contact : ended)
         Notify(contact, false);
