@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <string_view>
 
 namespace game {
 
@@ -34,6 +35,19 @@ namespace {
 
 constexpr float BumpSeconds = 0.5f;
 constexpr int QuietBeats = 3;
+
+// A position cut short would put its city at the zero point without a word.
+bool HoldsTwoNumbers(std::string_view cell)
+{
+    int parts = 0;
+    size_t at = 0;
+    while (at < cell.size()) {
+        const size_t end = std::min(cell.find_first_of(" ,", at), cell.size());
+        parts += end > at;
+        at = end + 1;
+    }
+    return parts >= 2;
+}
 constexpr float NearestCityLimit = 1000;
 
 City* Destination()
@@ -124,6 +138,9 @@ void CityController::Build(engine::SceneObject& spot, const SheetReader& row)
     if (!regionName.empty() && !city.region)
         engine::Log::Error("Unknown region '" + regionName + "' in cities.csv line " + std::to_string(row.Line()));
     city.unlocked = true;
+    if (!HoldsTwoNumbers(row.Cell(8)))
+        engine::Log::Error("City '" + spot.Name() + "' in data/cities.csv line " + std::to_string(row.Line()) +
+            " has no position of latitude and longitude: '" + std::string(row.Cell(8)) + "'");
     city.geopos = GeoPos::Parse(row.Cell(8));
     city.geopos.altitude = Utils::ParseFloatWithDefault(row.Cell(3), 0);
     spot.GetNode().SetLocalPosition(city.geopos.GetEuclidianPos());

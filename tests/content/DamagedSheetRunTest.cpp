@@ -69,7 +69,11 @@ protected:
             LinkAllBut(shipped / parent, root / parent, fs::path(damaged.sheet).filename());
         const std::string bytes = engine::FileSystem::ReadAllBytes(shipped / damaged.sheet).value_or("");
         if (damaged.damage == Damage::CutInHalf) {
-            EXPECT_TRUE(engine::FileSystem::WriteAllText(root / damaged.sheet, bytes.substr(0, bytes.size() / 2)));
+            // A cut right after a line end leaves a whole, shorter sheet: cut inside the row that follows.
+            size_t half = bytes.size() / 2;
+            if (half > 0 && half < bytes.size() && bytes[half - 1] == '\n')
+                ++half;
+            EXPECT_TRUE(engine::FileSystem::WriteAllText(root / damaged.sheet, bytes.substr(0, half)));
         }
         if (damaged.damage == Damage::Emptied) {
             EXPECT_TRUE(engine::FileSystem::WriteAllText(root / damaged.sheet, ""));
