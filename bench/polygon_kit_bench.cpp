@@ -1,7 +1,7 @@
 #include "mesh/PolygonMesh.h"
 #include "mesh/SimpleMesh.h"
 #include "tools/globebuilder/Shape.h"
-#include "tools/globebuilder/polygon/DelauneyTriangulation.h"
+#include "polygon/DelauneyTriangulation.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"

@@ -1,8 +1,8 @@
 #include "mesh/PolygonMesh.h"
 
 #include "mesh/SimpleMesh.h"
-#include "tools/globebuilder/polygon/DelauneyTriangulation.h"
-#include "tools/globebuilder/polygon/StraightSkeleton.h"
+#include "polygon/DelauneyTriangulation.h"
+#include "polygon/StraightSkeleton.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "MeshFixture.h"
 
 #include "mesh/PolygonMesh.h"
-#include "tools/globebuilder/polygon/IndexedPolygon.h"
+#include "polygon/IndexedPolygon.h"
 
 #include <cmath>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "MeshFixture.h"
 
 #include "mesh/PolygonMesh.h"
-#include "tools/globebuilder/polygon/DelauneyTriangulation.h"
+#include "polygon/DelauneyTriangulation.h"
 
 #include "engine/base/Random.h"
 

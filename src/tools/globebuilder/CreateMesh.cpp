@@ -3,7 +3,7 @@
 #include "tools/globebuilder/DB_Countries.h"
 #include "tools/globebuilder/LandBaker.h"
 #include "tools/globebuilder/Shape.h"
-#include "tools/globebuilder/polygon/IndexedPolygon.h"
+#include "polygon/IndexedPolygon.h"
 
 #include "mesh/CreateMesh.h"
 #include "mesh/PolygonMesh.h"

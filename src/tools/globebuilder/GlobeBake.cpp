@@ -2,8 +2,8 @@
 
 #include "tools/globebuilder/CityAltitudes.h"
 #include "tools/globebuilder/Shape.h"
-#include "tools/globebuilder/polygon/IndexedPolygon.h"
-#include "tools/globebuilder/polygon/Polygon.h"
+#include "polygon/IndexedPolygon.h"
+#include "polygon/Polygon.h"
 
 #include "globe/ContinentMesh.h"
 #include "mesh/PolygonMesh.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/globebuilder/polygon/Polygon.h"
+#include "polygon/Polygon.h"
 
 #include "engine/base/Handle.h"
 #include "engine/base/Math.h"

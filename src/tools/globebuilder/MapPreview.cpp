@@ -2,8 +2,8 @@
 
 #include "tools/globebuilder/MeshTarget.h"
 #include "tools/globebuilder/Shape.h"
-#include "tools/globebuilder/polygon/DelauneyTriangulation.h"
-#include "tools/globebuilder/polygon/IndexedPolygon.h"
+#include "polygon/DelauneyTriangulation.h"
+#include "polygon/IndexedPolygon.h"
 
 #include "mesh/PolygonMesh.h"
 #include "mesh/SimpleMesh.h"

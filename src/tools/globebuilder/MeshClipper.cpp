@@ -3,8 +3,8 @@
 #include "tools/globebuilder/DB_Countries.h"
 #include "tools/globebuilder/LandBaker.h"
 #include "tools/globebuilder/Shape.h"
-#include "tools/globebuilder/polygon/DelauneyTriangulation.h"
-#include "tools/globebuilder/polygon/IndexedPolygon.h"
+#include "polygon/DelauneyTriangulation.h"
+#include "polygon/IndexedPolygon.h"
 
 #include "mesh/PolygonMesh.h"
 #include "mesh/SimpleMesh.h"

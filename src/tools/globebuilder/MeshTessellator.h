@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mesh/SimpleMesh.h"
-#include "tools/globebuilder/polygon/Polygon.h"
+#include "polygon/Polygon.h"
 #include "world/GeoPos.h"
 
 #include "engine/base/Handle.h"

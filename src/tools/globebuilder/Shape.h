@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/globebuilder/polygon/Polygon.h"
+#include "polygon/Polygon.h"
 
 #include <cstdint>
 #include <map>

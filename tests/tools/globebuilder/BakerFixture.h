@@ -3,7 +3,7 @@
 #include "MapFixture.h"
 
 #include "mesh/SimpleMesh.h"
-#include "tools/globebuilder/polygon/Polygon.h"
+#include "polygon/Polygon.h"
 
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"

@@ -1,7 +1,7 @@
 #include "MapFixture.h"
 
-#include "tools/globebuilder/polygon/DelauneyTriangulation.h"
-#include "tools/globebuilder/polygon/IndexedPolygon.h"
+#include "polygon/DelauneyTriangulation.h"
+#include "polygon/IndexedPolygon.h"
 
 #include "mesh/PolygonMesh.h"
 #include "mesh/SimpleMesh.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/globebuilder/polygon/IndexedPolygon.h"
+#include "polygon/IndexedPolygon.h"
 
 #include <cstdint>
 #include <memory>

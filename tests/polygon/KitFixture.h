@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/globebuilder/polygon/IndexedPolygon.h"
-#include "tools/globebuilder/polygon/Polygon.h"
+#include "polygon/IndexedPolygon.h"
+#include "polygon/Polygon.h"
 
 #include "engine/base/Log.h"
 

@@ -1,4 +1,4 @@
-#include "tools/globebuilder/polygon/IndexedPolygon.h"
+#include "polygon/IndexedPolygon.h"
 
 #include "engine/base/Log.h"
 

@@ -1,4 +1,4 @@
-#include "tools/globebuilder/polygon/DelauneyTriangulation.h"
+#include "polygon/DelauneyTriangulation.h"
 
 #include "engine/base/Log.h"
 

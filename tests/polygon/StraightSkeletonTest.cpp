@@ -1,6 +1,6 @@
 #include "KitFixture.h"
 
-#include "tools/globebuilder/polygon/StraightSkeleton.h"
+#include "polygon/StraightSkeleton.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/globebuilder/polygon/StraightSkeleton.h"
+#include "polygon/StraightSkeleton.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "tools/globebuilder/polygon/Polygon.h"
+#include "polygon/Polygon.h"
 
-#include "tools/globebuilder/polygon/IndexedPolygon.h"
+#include "polygon/IndexedPolygon.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "KitFixture.h"
 
-#include "tools/globebuilder/polygon/DelauneyTriangulation.h"
+#include "polygon/DelauneyTriangulation.h"
 
 #include <algorithm>
 #include <array>
