@@ -245,8 +245,8 @@ protected:
         ASSERT_TRUE(RunUntil([] { return !Page_Travel::IsTravelling(); }, 3000)) << Where();
     }
 
-    // The one box standing at the city, tapped, answered right and continued.
-    void AnswerTheBox()
+    // A box standing at the city, tapped, and its card open.
+    void OpenTheBox()
     {
         QuestionSpot* box = nullptr;
         ASSERT_TRUE(RunUntil([&] {
@@ -259,6 +259,14 @@ protected:
         TapVisiblePart(box->Object());
         ASSERT_TRUE(RunUntil([] { return Menu::IsState(Menu::State::Question); }, 60)) << "the box did not open; " << Where();
         PlayFor(60);
+    }
+
+    // The one box standing at the city, tapped, answered right and continued.
+    void AnswerTheBox()
+    {
+        OpenTheBox();
+        if (HasFatalFailure())
+            return;
         EXPECT_TRUE(game::Page_Popup::IsPopupClosed()) << "a hint stands over the card: '" << game::Page_Popup::currentPopupText << "'";
         const auto& options = Page_Question::options;
         TapUi(*options[size_t(Page_Question::correctOptionIndex)]->GetNode().Parent());
