@@ -1,6 +1,7 @@
 #include "quiz/FirstPlay.h"
 
 #include "core/Page_Pause.h"
+#include "globe/CameraController.h"
 #include "progression/Page_GameState.h"
 #include "progression/Page_Gift.h"
 #include "progression/Page_Statistics.h"
@@ -229,8 +230,19 @@ protected:
         ASSERT_TRUE(Menu::IsState(Menu::State::Travel)) << "the ticket to " << next.Name() << " was not bought (coins " << GameState::GetMoney()
             << "); " << Where();
         ASSERT_TRUE(RunUntil([] { return !Page_Travel::IsTravelling(); }, 3000)) << Where();
-        // The arrival's scenes may hold a conversation before the board.
-        ASSERT_TRUE(RunUntil([] { return OnBoard() || ShownButton(&SpeechBubble::btnOk) || ShownButton(&SpeechBubble::btnYes); }, 1800)) << Where();
+        // The arrival's scenes may hold a conversation or open a region before the board.
+        const auto arrived = [] {
+            return OnBoard() || Menu::IsState(Menu::State::RegionUnlock) || ShownButton(&SpeechBubble::btnOk) || ShownButton(&SpeechBubble::btnYes);
+        };
+        ASSERT_TRUE(RunUntil(arrived, 1800)) << Where();
+        if (Menu::IsState(Menu::State::RegionUnlock)) {
+            PlayFor(120);
+            Look("region_opens_at_" + Slug(next.Name()), true);
+            ASSERT_TRUE(RunUntil([] { return !Menu::IsState(Menu::State::RegionUnlock); }, 3600)) << Where();
+            ASSERT_TRUE(RunUntil(arrived, 1800)) << Where();
+        }
+        // The camera comes back to the avatar before the board takes taps at its cities.
+        ASSERT_TRUE(RunUntil([] { return !CameraController::IsLerping(); }, 600)) << Where();
         PlayFor(30);
         const bool talking = !OnBoard();
         Look("arrived_at_" + Slug(next.Name()), talking);
@@ -243,6 +255,8 @@ protected:
     {
         EXPECT_EQ(Page_TravelOverview::cityDestination, nullptr);
         EXPECT_FALSE(Page_TravelOverview::IsBuyButtonEnabled()) << "the buy button of the walk's ticket";
+        const engine::Node* coin = Page_TravelOverview::instance->GetNode().Find("TICKET/ANIM/PIVOT/MAIN_CONTAINER/PRICE/SPR_COIN");
+        EXPECT_FALSE(coin && coin->Object().ActiveInHierarchy()) << "a price coin without a price on the ticket";
     }
 
     static std::string Slug(std::string name)
