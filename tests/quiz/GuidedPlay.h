@@ -173,7 +173,8 @@ protected:
         return lying;
     }
 
-    // Once the reward's coins have landed, the player taps them up one by one.
+    // Once the reward's coins have landed, the player taps them up one by one, each where it shows: a coin
+    // still rolling behind a character is taken once it is in sight.
     void CollectCoins()
     {
         ASSERT_TRUE(RunUntil([] { return !CoinsToCollect().empty(); }, 600)) << "no coins landed; " << Where();
@@ -181,10 +182,11 @@ protected:
             game::Coin* coin = nullptr;
             ASSERT_TRUE(RunUntil([&] {
                 const auto lying = CoinsToCollect();
-                const auto ready = std::find_if(lying.begin(), lying.end(), [](const game::Coin* c) { return c->CanCollect(); });
+                const auto ready = std::find_if(lying.begin(), lying.end(),
+                    [](const game::Coin* c) { return c->CanCollect() && VisiblePart(c->Object()); });
                 coin = ready == lying.end() ? nullptr : *ready;
                 return coin != nullptr;
-            }, 300)) << "a coin never landed; " << Where();
+            }, 300)) << "no landed coin in sight; " << Where();
             TapVisiblePart(coin->Object());
             if (HasFatalFailure())
                 return;
@@ -245,8 +247,8 @@ protected:
         ASSERT_TRUE(RunUntil([] { return !Page_Travel::IsTravelling(); }, 3000)) << Where();
     }
 
-    // The one box standing at the city, tapped, answered right and continued.
-    void AnswerTheBox()
+    // A box standing at the city, tapped, and its card open.
+    void OpenTheBox()
     {
         QuestionSpot* box = nullptr;
         ASSERT_TRUE(RunUntil([&] {
@@ -259,6 +261,14 @@ protected:
         TapVisiblePart(box->Object());
         ASSERT_TRUE(RunUntil([] { return Menu::IsState(Menu::State::Question); }, 60)) << "the box did not open; " << Where();
         PlayFor(60);
+    }
+
+    // The one box standing at the city, tapped, answered right and continued.
+    void AnswerTheBox()
+    {
+        OpenTheBox();
+        if (HasFatalFailure())
+            return;
         EXPECT_TRUE(game::Page_Popup::IsPopupClosed()) << "a hint stands over the card: '" << game::Page_Popup::currentPopupText << "'";
         const auto& options = Page_Question::options;
         TapUi(*options[size_t(Page_Question::correctOptionIndex)]->GetNode().Parent());

@@ -52,10 +52,11 @@ ONCE = {"appear", "disappear", "skinchange", "custom"}
 STATE_CLIPS = {"idle": "idle_forward_simple", "idle_alone": "longIdle", "win": "winPrize", "appear_in_inventory": "appear"}
 STATES = ["none", "appear", "disappear", "idle", "idle_alone", "walk", "win", "stop_win", "dance", "cheer",
           "unlockparty01", "unlockparty02", "round_complete", "whatever", "listen", "wave", "stand_in_line",
-          "skinchange", "sleep", "stand_at_ease", "custom", "appear_in_inventory"]
+          "skinchange", "sleep", "stand_at_ease", "custom", "appear_in_inventory", "recieve_item"]
 # States that play once and go back by themselves (exit time 1); WAVE ends only when "wave" is left.
 RETURNS = {"wave": "idle_alone", "stop_win": "idle", "cheer": "idle", "unlockparty01": "idle",
-           "unlockparty02": "idle", "round_complete": "idle", "whatever": "idle", "appear_in_inventory": "idle"}
+           "unlockparty02": "idle", "round_complete": "idle", "whatever": "idle", "appear_in_inventory": "idle",
+           "recieve_item": "idle"}
 
 SHOES = (0.15, 0.1, 0.08, 1)
 EYES = (0.05, 0.05, 0.1, 1)
@@ -341,6 +342,9 @@ def clips():
     c["stop_win"] = (0.3, {arm_l: [(0, [0, 0, 150]), (0.3, [0, 0, 0])], arm_r: [(0, [0, 0, -150]), (0.3, [0, 0, 0])]})
     c["dance"] = (1.0, {**swing(root, 1, 30, 1.0), **swing(arm_l, 2, 60, 1.0), **swing(arm_r, 2, 60, 1.0, phase=0.5),
                         "lift": [(0, 0), (0.25, 0.05), (0.5, 0), (0.75, 0.05), (1.0, 0)]})
+    # Both hands reach out for what is handed over, then fall back.
+    reach = [(0, [0, 0, 0]), (0.25, [-80, 0, 0]), (0.6, [-80, 0, 0]), (0.9, [0, 0, 0])]
+    c["recieve_item"] = (0.9, {arm_l: reach, arm_r: reach})
     c["cheer"] = (0.8, {arm_l: up_l + [(0.8, [0, 0, 0])], arm_r: up_r + [(0.8, [0, 0, 0])],
                         "lift": [(0, 0), (0.3, 0.1), (0.6, 0), (0.8, 0)]})
     c["unlockparty01"] = (1.2, {root: [(0, [0, 0, 0]), (1.2, [0, 360, 0])], arm_l: up_l + [(1.2, [0, 0, 0])],

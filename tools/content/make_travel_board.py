@@ -99,10 +99,12 @@ def main():
         clip("ticket_hide", 0.3, [track("ANIM", "position", [key(0, [0, 0, 0], "easeInQuad"), key(0.3, [0, 400, 0])])]),
     ]
     # At rest both names stand centred on the ticket (progress 0.5); bought, the ticket slides on to the
-    # destination alone, the departure leaving through the ticket's left edge.
+    # destination alone, the departure leaving through the ticket's left edge. The price's coin waits for a
+    # price: its label shows it with the first destination.
     ticket_travel = [
         clip("ticket_off", 0.01, [track("PIVOT/MAIN_CONTAINER", "progress", [key(0, 0.5)]),
-                                  track("PIVOT/MAIN_CONTAINER/PRICE", "active", [key(0, True)])]),
+                                  track("PIVOT/MAIN_CONTAINER/PRICE", "active", [key(0, True)]),
+                                  track("PIVOT/MAIN_CONTAINER/PRICE/SPR_COIN", "active", [key(0, False)])]),
         clip("ticket_travel", 1.5, [track("PIVOT/MAIN_CONTAINER", "progress", [key(0, 0.5, "easeInOutQuad"), key(1.5, 1)]),
                                     track("PIVOT/MAIN_CONTAINER/PRICE", "active", [key(0, False)])]),
     ]
@@ -121,8 +123,9 @@ def main():
             label("DESTINATION", "", 56, pos=(0, -10), pivot=(0, 0.5), extra=[
                 auto("DestinationCity"),
                 {"type": "AutoAlignToText", "labelAlignTo": DEPARTURE, "alignMode": "RIGHT", "offset": [120, 0, 0]}]),
-            sprite("PRICE", "COIN", 56, 56, (1, 1, 1, 1), pos=(-40, -90), children=[
-                label("AMOUNT", "", 48, pos=(70, 0), pivot=(0, 0.5), extra=[auto("TravelPrice")])]),
+            {"name": "PRICE", "position": [-40, -90, 0], "components": [{"type": "Widget", "width": 56, "height": 56}],
+             "children": [sprite("SPR_COIN", "COIN", 56, 56, (1, 1, 1, 1), active=False),
+                          label("AMOUNT", "", 48, pos=(70, 0), pivot=(0, 0.5), extra=[auto("TravelPrice")])]},
         ],
     }
     ticket = {
@@ -181,8 +184,10 @@ def main():
     template = {"object": {
         "name": "Page_TravelOverview",
         "children": [
+            # Three bars, so the round button reads as the way to the menu.
             sprite("BTN_MENU", "CIRCLE", 110, 110, (0.1, 0.2, 0.4, 0.9), anchor=("TopLeft", (90, -90)),
-                   extra=[button("OnMenu")]),
+                   extra=[button("OnMenu")],
+                   children=[sprite(f"BAR{i}", "FRAME", 54, 10, (1, 1, 1, 1), pos=(0, y)) for i, y in enumerate((18, 0, -18))]),
             {"name": "CENTER_PIVOT", "components": [{"type": "Widget", "anchor": {"point": "Left", "offset": [120, -200]}}],
              "children": [{"name": "CENTER", "position": [-300, 0, 0],
                            "components": [{"type": "Animation", "clips": center, "playAutomatically": False}],

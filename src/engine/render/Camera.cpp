@@ -203,6 +203,8 @@ void Camera::RenderAll()
 
 void Camera::SetDrawHandler(DrawHandler handler) { Cameras().draw = std::move(handler); }
 
+const Camera::DrawHandler& Camera::GetDrawHandler() { return Cameras().draw; }
+
 void Camera::Reset() { Cameras() = Registry {}; }
 
 void Camera::OnCreate()

@@ -117,6 +117,7 @@ public:
     static void RenderAll();
     // The window backend draws a camera's view here; headless runs have none.
     static void SetDrawHandler(DrawHandler handler);
+    static const DrawHandler& GetDrawHandler();
     static void Reset();
 
     // "fieldOfView", "near", "far", "orthographic", "orthographicSize", "depth", "cullingMask":
