@@ -12,6 +12,43 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+// Every allocation in this program is counted, so the frame benchmarks can say how many a steady frame makes.
+namespace {
+long long allocations = 0;
+
+void* Allocate(std::size_t size)
+{
+    ++allocations;
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align)
+{
+    ++allocations;
+    const auto alignment = static_cast<std::size_t>(align);
+    if (void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment))
+        return block;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -62,17 +99,42 @@ void BoardFrame(benchmark::State& state)
     KeepBoardBusy();
     world.Step(10);
     int busyFrames = 0, frames = 0;
+    long long frameAllocations = 0;
     for (auto _ : state) {
         KeepBoardBusy();
+        const long long before = allocations;
         world.Step();
+        frameAllocations += allocations - before;
         ++frames;
         const engine::Label* money = game::Page_GameState::labelMoney.Get();
         busyFrames += CoinsInFlight() > 0 && money && money->Text() != std::to_string(GameState::GetMoney());
     }
     state.counters["boxes"] = StandingBoxes();
     state.counters["busy_share"] = frames ? double(busyFrames) / frames : 0;
+    state.counters["allocs_per_frame"] = frames ? double(frameAllocations) / frames : 0;
 }
 BENCHMARK(BoardFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of the title page: the globe turning under the title, its clouds and plane on their way.
+void TitlePageFrame(benchmark::State& state)
+{
+    ShippedWorld world("bench-title");
+    if (!game::Menu::IsState(game::Menu::State::FrontPage)) {
+        state.SkipWithError("the title page did not open");
+        return;
+    }
+    world.Step(600);
+    long long frameAllocations = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const long long before = allocations;
+        world.Step();
+        frameAllocations += allocations - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames ? double(frameAllocations) / frames : 0;
+}
+BENCHMARK(TitlePageFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -102,7 +102,7 @@ void SetActive(const engine::Handle<engine::SceneObject>& object, bool active)
 
 void PlaySound(std::string_view name) { SoundManager::PlaySound(name); }
 
-std::vector<Region*> Regions() { return RegionController::regions; }
+const std::vector<Region*>& Regions() { return RegionController::regions; }
 
 // The sweep's two ends, from the region's children "0" (north of its land) and "1" (south of its last city).
 bool FindSweepEnds(const Region& region, GeoPos& north, GeoPos& south)

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <unordered_map>
 
 namespace engine {
 
@@ -51,24 +50,25 @@ bool MixVoice(Playing& p, float* out, int frames, int sampleRate)
 
 } // namespace
 
-void AudioMix::Publish(std::vector<Voice> voices)
+void AudioMix::Publish(const std::vector<Voice>& voices)
 {
-    std::vector<Playing> next;
+    // The list the mix played last time, kept so publishing allocates nothing once it has grown.
+    static std::vector<Playing> next;
     next.reserve(voices.size());
     const std::lock_guard lock(mixMutex);
-    std::unordered_map<uint64_t, const Playing*> before;
-    for (const Playing& p : playing)
-        before.emplace(p.voice.source, &p);
-    for (Voice& voice : voices) {
-        const auto found = before.find(voice.source);
-        const bool same = found != before.end() && found->second->voice.cue == voice.cue &&
-            found->second->voice.clip == voice.clip;
-        Playing p {std::move(voice), 0, false};
-        p.cursor = same ? found->second->cursor : p.voice.cueFrame;
-        p.finished = same && found->second->finished;
+    for (const Voice& voice : voices) {
+        // A handful of voices play at once, so a scan beats building a map each frame.
+        const auto found = std::find_if(playing.begin(), playing.end(),
+            [&](const Playing& p) { return p.voice.source == voice.source; });
+        const bool same = found != playing.end() && found->voice.cue == voice.cue && found->voice.clip == voice.clip;
+        Playing p {voice, 0, false};
+        p.cursor = same ? found->cursor : p.voice.cueFrame;
+        p.finished = same && found->finished;
         next.push_back(std::move(p));
     }
     playing.swap(next);
+    // Empty, so no clip is held past its last voice.
+    next.clear();
 }
 
 void AudioMix::MixInto(float* interleavedStereo, int frames, int sampleRate)

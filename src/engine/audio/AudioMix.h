@@ -25,7 +25,7 @@ public:
     };
 
     // Main thread.
-    static void Publish(std::vector<Voice> voices);
+    static void Publish(const std::vector<Voice>& voices);
     // Any thread: writes frames of interleaved stereo at the sample rate, resampling each clip linearly.
     static void MixInto(float* interleavedStereo, int frames, int sampleRate);
     static size_t VoiceCount();

@@ -138,7 +138,9 @@ void SoundSource::Advance(float deltaTime)
 
 void SoundSource::AdvanceAll(float deltaTime)
 {
-    std::vector<AudioMix::Voice> voices;
+    // Kept from frame to frame so publishing the voices allocates nothing.
+    static std::vector<AudioMix::Voice> voices;
+    voices.clear();
     for (SoundSource* source : Sources()) {
         // A paused listener holds every source where it is.
         if (!AudioListener::pause)
@@ -148,7 +150,7 @@ void SoundSource::AdvanceAll(float deltaTime)
         voices.push_back({source->id, source->cue, source->clip, double(source->cuePosition) * source->clip->SampleRate(),
             source->Gain(), source->pitch, source->loop, source->paused || AudioListener::pause});
     }
-    AudioMix::Publish(std::move(voices));
+    AudioMix::Publish(voices);
 }
 
 } // namespace engine

@@ -163,17 +163,18 @@ struct Placed {
     Volume volume;
 };
 
-std::vector<Contact> FindContacts()
+// Into found, emptied first; with found and the placed colliders kept, a steady frame allocates nothing.
+void FindContacts(std::vector<Contact>& found)
 {
+    found.clear();
     const auto& colliders = State().colliders;
     if (std::none_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->isTrigger; }))
-        return {};
-    std::vector<Placed> placed;
-    placed.reserve(colliders.size());
+        return;
+    static std::vector<Placed> placed;
+    placed.clear();
     for (Collider* c : colliders)
         if (c->IsActiveAndEnabled())
             placed.push_back({c, c->WorldBounds(), c->WorldVolume()});
-    std::vector<Contact> found;
     for (size_t i = 0; i < placed.size(); ++i) {
         if (!placed[i].collider->isTrigger)
             continue;
@@ -190,7 +191,6 @@ std::vector<Contact> FindContacts()
         }
     }
     std::sort(found.begin(), found.end());
-    return found;
 }
 
 // Tells every listening component on self's object, while it and the other collider remain.
@@ -270,12 +270,13 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, u
 
 void Physics::ProcessTriggers()
 {
-    std::vector<Contact> now = FindContacts();
+    static std::vector<Contact> now;
+    FindContacts(now);
     std::vector<Contact> ended, began;
     auto& contacts = State().contacts;
     std::set_difference(contacts.begin(), contacts.end(), now.begin(), now.end(), std::back_inserter(ended));
     std::set_difference(now.begin(), now.end(), contacts.begin(), contacts.end(), std::back_inserter(began));
-    contacts = std::move(now);
+    contacts.swap(now);
     // Listeners may change the world as they are told; the contacts above are already settled.
     for (const Contact& contact : ended)
         Notify(contact, false);

@@ -22,6 +22,9 @@ struct Registry {
     Handle<Camera> main;
     Handle<Camera> ui;
     Camera::DrawHandler draw;
+    // Kept from frame to frame so asking for the cameras allocates nothing.
+    std::vector<Camera*> sorted;
+    std::vector<Camera*> rendering;
 };
 
 Registry& Cameras()
@@ -155,8 +158,8 @@ void Camera::Render()
 {
     std::erase_if(preRenders, [](const PreRender& p) { return p.owned && !p.owner; });
     // A call may add or remove calls; this render runs the ones present when it began.
-    const std::vector<PreRender> calls = preRenders;
-    for (const PreRender& p : calls)
+    running = preRenders;
+    for (const PreRender& p : running)
         if (!p.owned || p.owner)
             p.call(*this);
     if (target && (clearFlags == ClearFlags::SolidColor || clearFlags == ClearFlags::Skybox))
@@ -171,10 +174,11 @@ Camera* Camera::Main()
     Registry& r = Cameras();
     if (r.main)
         return r.main.Get();
-    for (Camera* camera : AllCameras())
-        if (camera->Object().CompareTag("MainCamera"))
-            return camera;
-    return nullptr;
+    Camera* first = nullptr;
+    for (const auto& h : r.shown)
+        if (Camera* camera = h.Get(); camera && camera->Object().CompareTag("MainCamera") && (!first || camera->depth < first->depth))
+            first = camera;
+    return first;
 }
 
 void Camera::SetMain(Camera* camera) { Cameras().main = camera; }
@@ -183,21 +187,27 @@ Camera* Camera::Ui() { return Cameras().ui.Get(); }
 
 void Camera::SetUi(Camera* camera) { Cameras().ui = camera; }
 
-std::vector<Camera*> Camera::AllCameras()
+const std::vector<Camera*>& Camera::AllCameras()
 {
-    auto& shown = Cameras().shown;
-    std::erase_if(shown, [](const Handle<Camera>& h) { return !h; });
-    std::vector<Camera*> out;
-    out.reserve(shown.size());
-    for (const auto& h : shown)
-        out.push_back(h.Get());
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return out;
+    Registry& r = Cameras();
+    std::erase_if(r.shown, [](const Handle<Camera>& h) { return !h; });
+    r.sorted.clear();
+    // An insertion sort: stable, and unlike std::stable_sort it needs no scratch buffer.
+    for (const auto& h : r.shown) {
+        Camera* camera = h.Get();
+        auto at = std::upper_bound(r.sorted.begin(), r.sorted.end(), camera->depth,
+            [](float depth, const Camera* other) { return depth < other->depth; });
+        r.sorted.insert(at, camera);
+    }
+    return r.sorted;
 }
 
 void Camera::RenderAll()
 {
-    for (Camera* camera : AllCameras())
+    // A copy of its own, as a camera's render may ask for the cameras again.
+    Registry& r = Cameras();
+    r.rendering = AllCameras();
+    for (Camera* camera : r.rendering)
         camera->Render();
 }
 

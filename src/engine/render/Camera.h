@@ -111,8 +111,8 @@ public:
     // The camera the interface draws with; set by the widget toolkit or by content ("ui": true).
     static Camera* Ui();
     static void SetUi(Camera* camera);
-    // Every shown camera in ascending depth (in the order shown for equal depths).
-    static std::vector<Camera*> AllCameras();
+    // Every shown camera in ascending depth (in the order shown for equal depths); valid until the next call.
+    static const std::vector<Camera*>& AllCameras();
     // Renders every shown camera in depth order; runs in the frame's render phase.
     static void RenderAll();
     // The window backend draws a camera's view here; headless runs have none.
@@ -156,6 +156,8 @@ private:
     float occluderRadius = 0;
     std::shared_ptr<RenderTexture> target;
     std::vector<PreRender> preRenders;
+    // The calls of the render under way, kept so rendering allocates nothing once it has grown.
+    std::vector<PreRender> running;
     PreRenderId nextPreRender = 1;
     int renderCount = 0;
     bool isUi = false;

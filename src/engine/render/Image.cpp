@@ -67,6 +67,8 @@ Rgba8 Image::At(int x, int y) const
     return pixels[IndexOf(std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1))];
 }
 
+void Image::Fill(Rgba8 colour) { std::fill(pixels.begin(), pixels.end(), colour); }
+
 void Image::Set(int x, int y, Rgba8 colour)
 {
     if (x >= 0 && y >= 0 && x < width && y < height)

@@ -30,6 +30,7 @@ public:
     // Reads outside the picture clamp to its edge; writes outside it are ignored.
     Rgba8 At(int x, int y) const;
     void Set(int x, int y, Rgba8 colour);
+    void Fill(Rgba8 colour);
     const std::vector<Rgba8>& Pixels() const { return pixels; }
     // False (and nothing changes) unless there is exactly one pixel per cell.
     bool SetPixels(std::vector<Rgba8> values);

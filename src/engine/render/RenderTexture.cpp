@@ -26,7 +26,12 @@ RenderTexture::RenderTexture(int width, int height, int depth) : Texture(Side(wi
 
 void RenderTexture::Clear(Rgba colour)
 {
-    MutablePixels() = Image(Width(), Height(), math::ToRgba8(colour));
+    // Filled in place, so clearing every frame allocates nothing.
+    Image& image = MutablePixels();
+    if (image.Width() == Width() && image.Height() == Height())
+        image.Fill(math::ToRgba8(colour));
+    else
+        image = Image(Width(), Height(), math::ToRgba8(colour));
     Apply();
 }
 

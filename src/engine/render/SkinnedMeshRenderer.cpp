@@ -40,11 +40,17 @@ bool SkinnedMeshRenderer::SetVertexColor(size_t vertex, Rgba colour) { return me
 std::vector<Mat4> SkinnedMeshRenderer::BoneMatrices() const
 {
     const Mat4 toLocal = GetNode().WorldToLocal();
-    std::vector<Mat4> out(bones.size(), Mat4(1));
+    std::vector<Mat4> out(bones.size());
     for (size_t i = 0; i < bones.size(); ++i)
-        if (bones[i] && mesh && i < mesh->BindPoses().size())
-            out[i] = toLocal * bones[i]->GetNode().LocalToWorld() * mesh->BindPoses()[i];
+        out[i] = BoneMatrix(i, toLocal);
     return out;
+}
+
+Mat4 SkinnedMeshRenderer::BoneMatrix(size_t i, const Mat4& toLocal) const
+{
+    if (bones[i] && mesh && i < mesh->BindPoses().size())
+        return toLocal * bones[i]->GetNode().LocalToWorld() * mesh->BindPoses()[i];
+    return Mat4(1);
 }
 
 bool SkinnedMeshRenderer::BakeMesh(Mesh& out) const
@@ -81,10 +87,10 @@ Bounds SkinnedMeshRenderer::WorldBounds() const
         return mesh->Bounds().Transformed(toWorld);
     // Each vertex is a weighted mix of its bones' placements, so it lies inside the union of the
     // mesh box carried by each bone.
-    const std::vector<Mat4> skin = BoneMatrices();
-    Bounds box = mesh->Bounds().Transformed(toWorld * skin.front());
-    for (size_t i = 1; i < skin.size(); ++i)
-        box.Encapsulate(mesh->Bounds().Transformed(toWorld * skin[i]));
+    const Mat4 toLocal = GetNode().WorldToLocal();
+    Bounds box = mesh->Bounds().Transformed(toWorld * BoneMatrix(0, toLocal));
+    for (size_t i = 1; i < bones.size(); ++i)
+        box.Encapsulate(mesh->Bounds().Transformed(toWorld * BoneMatrix(i, toLocal)));
     return box;
 }
 

@@ -51,6 +51,7 @@ protected:
     void OnCreate() override;
 
 private:
+    Mat4 BoneMatrix(size_t i, const Mat4& toLocal) const;
     Node& ModelRoot() const;
 
     std::shared_ptr<Mesh> mesh;

@@ -87,6 +87,13 @@ public:
         CollectInChildren(found, includeInactive);
         return found;
     }
+    // The same into the caller's list, emptied first, so a list kept from frame to frame allocates nothing.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& found, bool includeInactive = false) const
+    {
+        found.clear();
+        CollectInChildren(found, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent() const
     {

@@ -198,10 +198,15 @@ void ProcessTouches()
 
 Widget* UiEvents::HitTest(Vec2 screenPixels)
 {
+    // Kept between calls so a hit test allocates nothing once they have grown.
+    static std::vector<UiRoot*> roots;
+    static std::vector<Widget*> widgets;
     Widget* best = nullptr;
     int bestDepth = INT_MIN;
-    for (const UiRoot* root : UiRoot::Roots())
-        for (Widget* widget : root->Object().GetComponentsInChildren<Widget>()) {
+    UiRoot::Roots(roots);
+    for (const UiRoot* root : roots) {
+        root->Object().GetComponentsInChildren(widgets);
+        for (Widget* widget : widgets) {
             if (!widget->IsActiveAndEnabled() || !widget->TakesHits() || !widget->ContainsScreenPoint(screenPixels))
                 continue;
             const int depth = widget->EffectiveDepth();
@@ -210,12 +215,15 @@ Widget* UiEvents::HitTest(Vec2 screenPixels)
                 bestDepth = depth;
             }
         }
+    }
     return best;
 }
 
 void UiEvents::Process()
 {
-    for (UiRoot* root : UiRoot::Roots())
+    static std::vector<UiRoot*> roots;
+    UiRoot::Roots(roots);
+    for (UiRoot* root : roots)
         root->Refresh();
     state.overUi = false;
     ProcessMouse();

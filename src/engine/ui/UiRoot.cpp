@@ -88,10 +88,16 @@ void UiRoot::UpdateAnchors()
 std::vector<UiRoot*> UiRoot::Roots()
 {
     std::vector<UiRoot*> roots;
+    Roots(roots);
+    return roots;
+}
+
+void UiRoot::Roots(std::vector<UiRoot*>& roots)
+{
+    roots.clear();
     for (const auto& handle : Shown())
         if (UiRoot* root = handle.Get())
             roots.push_back(root);
-    return roots;
 }
 
 UiRoot* UiRoot::Main()

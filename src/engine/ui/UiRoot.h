@@ -37,6 +37,8 @@ public:
 
     // The shown roots, in the order they were shown; Main is the first of them (null when none).
     static std::vector<UiRoot*> Roots();
+    // The same into the caller's list, emptied first.
+    static void Roots(std::vector<UiRoot*>& roots);
     static UiRoot* Main();
     static void Reset();
 
