@@ -7,6 +7,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiTexture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -48,13 +49,20 @@ void AutoLayout::RefreshLayout()
     RefreshLayout(screen.x, screen.y);
 }
 
+float AutoLayout::CardWidth(float width, float height) { return std::max(Whole(width / height * CardHeight), NarrowestCard); }
+
+float AutoLayout::CardScale(float width, float height) { return std::min(width / height * CardHeight / NarrowestCard, 1.0f); }
+
 void AutoLayout::RefreshLayout(float width, float height)
 {
     if (!(height > 0))
         return;
-    const float W = Whole(width / height * CardHeight);
+    const float W = CardWidth(width, height);
+    const float scale = CardScale(width, height);
+    GetNode().SetLocalScale({scale, scale, 1});
+    // A shrunk card's backdrop still covers the screen from top to bottom.
     if (auto* card = Object().GetComponent<engine::Widget>())
-        card->SetSize({W, CardHeight});
+        card->SetSize({W, Whole(CardHeight / scale)});
 
     engine::Node* pivot = Object().GetNode().Find(PicturePivot);
     const engine::UiTexture* image = texImage.Get();

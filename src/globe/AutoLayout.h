@@ -22,6 +22,13 @@ public:
     static constexpr float Margin = 32;
     static constexpr float PictureSpace = 200;
     static constexpr float MaxPictureHeight = 1336;
+    // Below a 4:3 screen the picture box would shrink to nothing and the answer column run off the
+    // screen: the card keeps this width and shrinks as a whole instead.
+    static constexpr float NarrowestCard = 2048;
+
+    // The card's width in UI units for a screen of this pixel size, and its scale on that screen.
+    static float CardWidth(float width, float height);
+    static float CardScale(float width, float height);
 
     engine::Handle<engine::UiTexture> texImage;
 

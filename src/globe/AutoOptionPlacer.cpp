@@ -24,7 +24,7 @@ void AutoOptionPlacer::PlaceNow(float width, float height)
     auto* sprite = Object().GetComponent<engine::Sprite>();
     if (!sprite || !(height > 0))
         return;
-    const float W = std::trunc(width / height * AutoLayout::CardHeight);
+    const float W = AutoLayout::CardWidth(width, height);
     const float m = margins;
     const float B = std::trunc(std::min((W - 3 * m) / 2, MaxButtonWidth));
     sprite->SetSize({B, ButtonHeight});

@@ -80,7 +80,8 @@ TEST_F(CardLayout, AnswerButtonsFillTheGridUpToTheirWidestSize)
         float screenWidth;
         float button, x;
     };
-    const Case cases[] = {{2048, 768, 400}, {1280, 592, 312}};
+    // Below 4:3 the card keeps the 4:3 layout and shrinks as a whole.
+    const Case cases[] = {{2730, 768, 400}, {2048, 768, 400}, {1280, 768, 400}};
     auto& upperLeft = *Node("SLIDE/QuestionAndAnswers/Option1/Button").Object().GetComponent<AutoOptionPlacer>();
     auto& lowerRight = *Node("SLIDE/QuestionAndAnswers/Option4/Button").Object().GetComponent<AutoOptionPlacer>();
     for (const Case& c : cases) {
@@ -102,8 +103,17 @@ TEST_F(CardLayout, TheMenusResizeCallsReachTheCardsOfTheScene)
     hooks->RefreshLayouts();
     hooks->PlaceAnswerOptions();
     hooks->CropPictures();
-    EXPECT_EQ(card->GetComponent<engine::Widget>()->Size(), Vec2(1280, 1536));
-    EXPECT_EQ(Size("SLIDE/QuestionAndAnswers/Option1/Button"), Vec2(592, 180));
+    // A screen narrower than 4:3 (here 1280 wide in the card's units) gets the 4:3 card shrunk to its
+    // width, the backdrop still reaching from top to bottom.
+    EXPECT_EQ(card->GetComponent<engine::Widget>()->Size(), Vec2(2048, 2457));
+    EXPECT_FLOAT_EQ(card->GetNode().LocalScale().x, 0.625f);
+    EXPECT_EQ(Size("SLIDE/QuestionAndAnswers/Option1/Button"), Vec2(768, 180));
+    EXPECT_EQ(Node("SLIDE/PIVOT_PICTURE/PictureFrame/PIVOT_FLOAT/Picture").Object().GetComponent<engine::Widget>()->Size(), Vec2(668, 1336));
+
+    engine::Device::SetScreenSize({2730, 1536});
+    hooks->RefreshLayouts();
+    EXPECT_EQ(card->GetComponent<engine::Widget>()->Size(), Vec2(2730, 1536));
+    EXPECT_FLOAT_EQ(card->GetNode().LocalScale().x, 1.0f);
 }
 
 class TextShadow : public TestRuntime {

@@ -40,8 +40,6 @@ protected:
         std::function<void()> open;
         // The screen has come to rest (a count finished); the settling frames follow.
         std::function<bool()> ready = [] { return true; };
-        // The question card's layout puts its picture beside the answers: it has no portrait form.
-        bool landscapeOnly = false;
     };
 
     std::string Tag() const
@@ -53,8 +51,6 @@ protected:
     // Opens the screen, lets it settle, saves its picture and gives what the checks found.
     std::vector<std::string> Visit(const Screen& screen)
     {
-        if (screen.landscapeOnly && GetParam().height > GetParam().width)
-            return {};
         screen.open();
         for (int i = 0; i < 900 && !screen.ready(); ++i)
             Frame();
@@ -115,10 +111,8 @@ TEST_P(ScreensWindow, EveryScreenKeepsItsTextInsideItsPanelAndInSight)
         {"question", [] {
              Page_GameState::instance->CloseMessage();
              OpenQuestion();
-         },
-            [] { return true; }, true},
-        {"answered", [] { Page_Question::instance->OnOption(Page_Question::correctOptionIndex); }, [] { return true; },
-            true},
+         }},
+        {"answered", [] { Page_Question::instance->OnOption(Page_Question::correctOptionIndex); }},
         {"round", [] {
              Page_GameState::instance->CloseMessage();
              Menu::SetState(Menu::State::Overview_Travel);

@@ -201,7 +201,7 @@ def main():
                       "children": [label("Label_Question", "", 60, width=COLUMN_WIDTH)]},
                      dict(label("Label_LongAnswer", "", 44, pos=(COLUMN_X, 300), width=COLUMN_WIDTH, colour=(0.85, 0.95, 1, 1)), active=False),
                      option(1, option_clips), option(2, option_clips), option(3, option_clips), option(4, option_clips),
-                     {"name": "BTN_CONTINUE", "position": [1100, -700, 0], "components": [
+                     {"name": "BTN_CONTINUE", "position": [940, -700, 0], "components": [
                          {"type": "Sprite", "atlas": ATLAS, "sprite": "ARROW", "width": 96, "height": 96},
                          {"type": "Button", "onClick": [{"target": "/Page_Question", "message": "OnContinue"}]}]},
                  ]},
@@ -223,7 +223,7 @@ def main():
             dict(label("CityName", "", 72, pos=(0, 690), colour=(1, 0.9, 0.5, 1)), active=False),
             {"name": "AnimReward", "position": [COLUMN_X, 80, 0], "children": [
                 {"name": "Pivot", "children": [stack(i, stack_clips) for i in range(STACKS)]}]},
-            {"name": "MIROVANE", "position": [-1150, -700, 0], "components": [
+            {"name": "MIROVANE", "position": [-940, -700, 0], "components": [
                 {"type": "Sprite", "atlas": ATLAS, "sprite": "CIRCLE", "width": 96, "height": 96},
                 {"type": "Button", "onClick": [{"target": "/Page_Question", "message": "OnMirovane"}]}]},
         ],
