@@ -1,8 +1,13 @@
 #include "services/ServicesComponents.h"
 
+#include "services/AdController.h"
+#include "services/AdServices.h"
+#include "services/Page_VideoAd.h"
 #include "services/PublisherServices.h"
 
 #include "core/Hook.h"
+
+#include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 
@@ -10,6 +15,10 @@ void RegisterServicesComponents()
 {
     static PublisherServices publisher;
     Hook<PublisherHooks>::Set(&publisher);
+    static AdServices ads;
+    Hook<AdHooks>::Set(&ads);
+    engine::ComponentRegistry::Register<AdController>("AdController");
+    engine::ComponentRegistry::Register<Page_VideoAd>("Page_VideoAd");
 }
 
 } // namespace game
