@@ -1,5 +1,10 @@
 #include "services/LocalAdMediationService.h"
 
+#include "services/PlaceholderAdvert.h"
+#include "services/StandInScreen.h"
+
+#include "engine/platform/Device.h"
+
 #include <string>
 
 namespace game {
@@ -70,6 +75,12 @@ void LocalAdMediationService::SetUserConsent(bool consent)
 void LocalAdMediationService::LoadRewardedVideo(std::string_view tag)
 {
     log.Append("mediation_load_rewarded_video", {{"tag", std::string(tag)}});
+    CacheVideo(tag);
+}
+
+// Like the mediation SDKs, the stand-in loads the next video of a tag by itself once one has closed.
+void LocalAdMediationService::CacheVideo(std::string_view tag)
+{
     const std::string loaded(tag);
     if (script.readyAfterFrames < 0) {
         due.After(1, [this] {
@@ -94,20 +105,52 @@ void LocalAdMediationService::ShowRewardedVideo(std::string_view tag)
 {
     log.Append("mediation_show_rewarded_video", {{"tag", std::string(tag)}});
     readyTag.clear();
+    const std::string shown(tag);
     due.After(1, [this] {
         if (handlers.adDisplayed)
             handlers.adDisplayed(RewardAd);
     });
+    if (engine::Device::HasWindow() && ShowPlaceholder(tag))
+        return;
     const bool valid = script.rewardValid;
     const int32_t amount = script.rewardAmount;
     due.After(script.validationAfterFrames, [this, valid, amount] {
         if (handlers.rewardValidated)
             handlers.rewardValidated(valid, amount);
     });
-    due.After(script.closeAfterFrames, [this] {
+    due.After(script.closeAfterFrames, [this, shown] {
         if (handlers.adClosed)
             handlers.adClosed();
+        CacheVideo(shown);
     });
+}
+
+// In the window the player sees an advert and closes it; an early close is an invalid validation.
+bool LocalAdMediationService::ShowPlaceholder(std::string_view tag)
+{
+    auto* advert = ShowStandInScreen<PlaceholderAdvert>(AdvertTemplate);
+    if (!advert)
+        return false;
+    placeholder = engine::Handle<engine::SceneObject>(advert->Object());
+    const int32_t amount = script.rewardAmount;
+    advert->onClose = [this, amount, tag = std::string(tag)](bool watched) {
+        due.After(1, [this, watched, amount] {
+            if (handlers.rewardValidated)
+                handlers.rewardValidated(watched, watched ? amount : 0);
+        });
+        due.After(1, [this, tag] {
+            if (handlers.adClosed)
+                handlers.adClosed();
+            CacheVideo(tag);
+        });
+    };
+    return true;
+}
+
+LocalAdMediationService::~LocalAdMediationService()
+{
+    if (auto* advert = placeholder ? placeholder->GetComponent<PlaceholderAdvert>() : nullptr)
+        advert->onClose = nullptr;
 }
 
 void LocalAdMediationService::ShowDebugger() { log.Append("mediation_show_debugger"); }

@@ -6,8 +6,14 @@
 
 #include "core/EventLogFile.h"
 
+#include "engine/base/Handle.h"
+
 #include <cstdint>
 #include <string>
+
+namespace engine {
+class SceneObject;
+}
 
 namespace game {
 
@@ -16,6 +22,7 @@ namespace game {
 class LocalAdMediationService final : public AdMediationService {
 public:
     static constexpr std::string_view LogFileName = "ads.log";
+    static constexpr std::string_view AdvertTemplate = "templates/ads/PlaceholderAdvert";
 
     // What the stand-in answers. Frames count calls of Deliver after the call that asked; a negative
     // count never comes.
@@ -32,6 +39,9 @@ public:
 
     LocalAdMediationService();
     explicit LocalAdMediationService(Script script);
+    ~LocalAdMediationService() override;
+    LocalAdMediationService(const LocalAdMediationService&) = delete;
+    LocalAdMediationService& operator=(const LocalAdMediationService&) = delete;
 
     Script& GetScript() { return script; }
     const EventLogFile& File() const { return log; }
@@ -51,6 +61,9 @@ public:
     void Deliver() override;
 
 private:
+    bool ShowPlaceholder(std::string_view tag);
+    void CacheVideo(std::string_view tag);
+
 
     Script script;
     EventLogFile log;
@@ -58,6 +71,7 @@ private:
     ScriptedNotifications due;
     bool initialized = false;
     std::string readyTag;
+    engine::Handle<engine::SceneObject> placeholder;
 };
 
 } // namespace game

@@ -1,6 +1,10 @@
 #include "services/LocalOfferWallService.h"
 
+#include "services/OfferWallPanel.h"
+#include "services/StandInScreen.h"
+
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileSystem.h"
 
 #include <string>
@@ -102,11 +106,38 @@ void LocalOfferWallService::ShowContent(std::string_view placement)
         if (handlers.contentShown)
             handlers.contentShown(name);
     });
+    if (engine::Device::HasWindow() && ShowWall(name))
+        return;
     due.After(script.dismissAfterFrames, [this, name] {
         Earn(script.earnedPerVisit);
         if (handlers.contentDismissed)
             handlers.contentDismissed(name);
     });
+}
+
+// In the window the player takes offers on the wall and closes it.
+bool LocalOfferWallService::ShowWall(const std::string& placement)
+{
+    auto* panel = ShowStandInScreen<OfferWallPanel>(WallTemplate);
+    if (!panel)
+        return false;
+    wall = engine::Handle<engine::SceneObject>(panel->Object());
+    panel->onOffer = [this](int32_t amount) { Earn(amount); };
+    panel->onClose = [this, placement] {
+        due.After(1, [this, placement] {
+            if (handlers.contentDismissed)
+                handlers.contentDismissed(placement);
+        });
+    };
+    return true;
+}
+
+LocalOfferWallService::~LocalOfferWallService()
+{
+    if (auto* panel = wall ? wall->GetComponent<OfferWallPanel>() : nullptr) {
+        panel->onOffer = nullptr;
+        panel->onClose = nullptr;
+    }
 }
 
 void LocalOfferWallService::RequestCurrencyBalance()

@@ -7,8 +7,14 @@
 #include "core/EventLogFile.h"
 #include "core/SaveFile.h"
 
+#include "engine/base/Handle.h"
+
 #include <cstdint>
 #include <string>
+
+namespace engine {
+class SceneObject;
+}
 
 namespace game {
 
@@ -20,6 +26,7 @@ public:
     static constexpr std::string_view LogFileName = "ads.log";
     static constexpr std::string_view AccountFileName = "offerwall.txt";
     static constexpr std::string_view CurrencyName = "gems";
+    static constexpr std::string_view WallTemplate = "templates/ads/OfferWall";
 
     // What the stand-in answers. Frames count calls of Deliver after the call that asked; a negative
     // count never comes.
@@ -36,6 +43,9 @@ public:
 
     LocalOfferWallService();
     explicit LocalOfferWallService(Script script);
+    ~LocalOfferWallService() override;
+    LocalOfferWallService(const LocalOfferWallService&) = delete;
+    LocalOfferWallService& operator=(const LocalOfferWallService&) = delete;
 
     Script& GetScript() { return script; }
     // Books currency to the account as the wall's advertisers would.
@@ -54,6 +64,7 @@ public:
     void Deliver() override;
 
 private:
+    bool ShowWall(const std::string& placement);
     void LoadAccount();
     void SaveAccount();
 
@@ -65,6 +76,7 @@ private:
     bool connected = false;
     std::string placementName;
     bool contentReady = false;
+    engine::Handle<engine::SceneObject> wall;
 };
 
 } // namespace game

@@ -2,7 +2,9 @@
 
 #include "services/AdController.h"
 #include "services/AdServices.h"
+#include "services/OfferWallPanel.h"
 #include "services/Page_VideoAd.h"
+#include "services/PlaceholderAdvert.h"
 #include "services/PublisherServices.h"
 
 #include "core/Hook.h"
@@ -19,6 +21,8 @@ void RegisterServicesComponents()
     Hook<AdHooks>::Set(&ads);
     engine::ComponentRegistry::Register<AdController>("AdController");
     engine::ComponentRegistry::Register<Page_VideoAd>("Page_VideoAd");
+    engine::ComponentRegistry::Register<PlaceholderAdvert>("PlaceholderAdvert");
+    engine::ComponentRegistry::Register<OfferWallPanel>("OfferWallPanel");
 }
 
 } // namespace game
