@@ -1,5 +1,6 @@
 #include "AdGatewayFixture.h"
 
+#include "services/OfferWallPanel.h"
 #include "services/PlaceholderAdvert.h"
 #include "services/ServicesComponents.h"
 
@@ -176,4 +177,32 @@ TEST_F(AdGateway, InTheWindowTheAdvertPaysOnlyOnceItsCountdownRanOut)
         EXPECT_EQ(advert(), nullptr);
         Step(3);
     }
+}
+
+// In the window the wall's offers book to its account; what they earned is paid at the polls after.
+TEST_F(AdGateway, InTheWindowTheWallsOffersArePaidAfterTheVisit)
+{
+    RegisterServicesComponents();
+    engine::SceneObject::Create("UI").AddComponent<engine::UiRoot>();
+    engine::Device::SetHasWindow(true);
+    Start();
+    ASSERT_TRUE(AdController::IsOfferwallReady());
+    Page_VideoAd::ShowOfferwall();
+    Step();
+    const auto walls = runtime->FindObjectsOfType<OfferWallPanel>();
+    ASSERT_EQ(walls.size(), 1u);
+    OfferWallPanel& wallPanel = *walls.front();
+    ASSERT_FALSE(wallPanel.amounts.empty());
+    const int first = wallPanel.amounts[0];
+    wallPanel.offerButtons[0]->onClick.Invoke();
+    Step(120);
+    EXPECT_TRUE(Page_VideoAd::IsShowingAd()) << "the wall waits for the player";
+    wallPanel.btnClose->onClick.Invoke();
+    Step(3);
+    EXPECT_TRUE(Page_VideoAd::IsDone());
+    EXPECT_EQ(Page_VideoAd::GetResult(), Result::FINISHED_OK);
+    EXPECT_EQ(AdController::CheckOfferwallReward(), 0);
+    Step();
+    EXPECT_EQ(AdController::CheckOfferwallReward(), first);
+    EXPECT_EQ(wall->Balance(), first);
 }
