@@ -275,10 +275,13 @@ void AdController::RegisterHandlers()
     });
 }
 
+// Services already let go (a reset before the scene went) need no word and are not made again.
 void AdController::UnregisterHandlers()
 {
-    Mediation().SetHandlers({});
-    Offerwall().SetHandlers({});
+    if (mediation)
+        mediation->SetHandlers({});
+    if (offerwall)
+        offerwall->SetHandlers({});
 }
 
 void AdController::OnMediationConfigLoaded()
