@@ -6,6 +6,7 @@
 #include "progression/Page_GameState.h"
 #include "quiz/QuestionController.h"
 #include "quiz/QuestionSpot.h"
+#include "services/AdController.h"
 
 #include "engine/ui/Label.h"
 
@@ -77,8 +78,8 @@ void KeepBoardBusy()
         game::Utils::SetLabelInt(*money, 0);
 }
 
-// One frame of the board at the saved city: five boxes standing, a coin fountain in flight and the status
-// bar counting its coins up.
+// One frame of the board at the saved city: five boxes standing, a coin fountain in flight, the status
+// bar counting its coins up and the ad gateway connected and idle, its video loaded.
 void BoardFrame(benchmark::State& state)
 {
     ShippedWorld world("bench-board");
@@ -110,6 +111,7 @@ void BoardFrame(benchmark::State& state)
         busyFrames += CoinsInFlight() > 0 && money && money->Text() != std::to_string(GameState::GetMoney());
     }
     state.counters["boxes"] = StandingBoxes();
+    state.counters["gateway_idle"] = game::AdController::IsVideoReady() && !game::AdController::isShowingAd;
     state.counters["busy_share"] = frames ? double(busyFrames) / frames : 0;
     state.counters["allocs_per_frame"] = frames ? double(frameAllocations) / frames : 0;
 }

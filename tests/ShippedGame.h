@@ -92,6 +92,7 @@
 #include "engine/scene/Template.h"
 
 #include "services/AdController.h"
+#include "services/Page_VideoAd.h"
 #include "services/ServicesComponents.h"
 #include "services/Tolvo.h"
 
@@ -209,6 +210,7 @@ inline void ResetGameStatics()
     game::SoundManager::Reset();
     game::Tolvo::Reset();
     game::AdController::Reset();
+    game::Page_VideoAd::Reset();
     game::Analytics::Reset();
     game::AppState::Reset();
     game::Utils::Reset();

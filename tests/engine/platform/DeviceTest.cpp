@@ -133,5 +133,28 @@ TEST(DeviceInfo, VersionAndProcessors)
     EXPECT_NE(Device::ProcessorCount(), 0);
 }
 
+// What the developer overlays show: the machine's own answers unless a test pins them.
+TEST(DeviceInfo, SystemModelAndMemory)
+{
+    EXPECT_EQ(Device::OperatingSystem().rfind("Linux ", 0), 0u) << Device::OperatingSystem();
+    EXPECT_FALSE(Device::DeviceModel().empty());
+    EXPECT_GT(Device::SystemMemorySize(), 0) << "from /proc/meminfo";
+    EXPECT_EQ(Device::GraphicsMemorySize(), 0) << "no window backend asked the driver";
+    Device::SetOperatingSystemOverride("Testix 1");
+    Device::SetDeviceModelOverride("Bench");
+    Device::SetSystemMemoryOverride(512);
+    Device::SetGraphicsMemorySize(-5);
+    EXPECT_EQ(Device::OperatingSystem(), "Testix 1");
+    EXPECT_EQ(Device::DeviceModel(), "Bench");
+    EXPECT_EQ(Device::SystemMemorySize(), 512);
+    EXPECT_EQ(Device::GraphicsMemorySize(), 0) << "never negative";
+    Device::SetGraphicsMemorySize(1024);
+    Device::SetHasWindow(true);
+    Device::Reset();
+    EXPECT_NE(Device::OperatingSystem(), "Testix 1");
+    EXPECT_EQ(Device::GraphicsMemorySize(), 0);
+    EXPECT_FALSE(Device::HasWindow());
+}
+
 } // namespace
 } // namespace engine
