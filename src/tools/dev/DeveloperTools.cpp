@@ -1,0 +1,22 @@
+#include "tools/dev/DeveloperTools.h"
+
+#include "tools/dev/DeveloperSceneLoader.h"
+
+#include "tools/autoplay/AutoPlay.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+
+namespace game {
+
+void DeveloperTools::Start(engine::SceneManager& scenes, DeveloperRun run)
+{
+    current = run;
+    engine::ComponentRegistry::Register<AutoPlay>("AutoPlay");
+    scenes.AddContentSceneToBuild("Developer", "scenes/dev/Developer");
+    engine::Scene& start = scenes.CreateScene("DeveloperStart");
+    engine::SceneObject::Create("DeveloperSceneLoader", nullptr, &start).AddComponent<DeveloperSceneLoader>();
+}
+
+} // namespace game
