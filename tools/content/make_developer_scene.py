@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the developer scene content/scenes/dev/Developer.json, which only developer runs load (after
-"Main"): the auto-play bot with the pace it plays at.
+"Main"): the auto-play bot with the pace it plays at, and the soak run that drives it under --autoplay.
 """
 import json
 import pathlib
@@ -23,6 +23,8 @@ def scene():
         "scene": "Developer",
         "objects": [
             {"name": "AutoPlay", "components": [AUTOPLAY]},
+            # Idle unless the host was started with --autoplay.
+            {"name": "SoakRun", "components": [{"type": "SoakRun"}]},
         ],
     }
 

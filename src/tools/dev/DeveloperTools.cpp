@@ -1,6 +1,7 @@
 #include "tools/dev/DeveloperTools.h"
 
 #include "tools/dev/DeveloperSceneLoader.h"
+#include "tools/dev/SoakRun.h"
 
 #include "tools/autoplay/AutoPlay.h"
 
@@ -14,6 +15,7 @@ void DeveloperTools::Start(engine::SceneManager& scenes, DeveloperRun run)
 {
     current = run;
     engine::ComponentRegistry::Register<AutoPlay>("AutoPlay");
+    engine::ComponentRegistry::Register<SoakRun>("SoakRun");
     scenes.AddContentSceneToBuild("Developer", "scenes/dev/Developer");
     engine::Scene& start = scenes.CreateScene("DeveloperStart");
     engine::SceneObject::Create("DeveloperSceneLoader", nullptr, &start).AddComponent<DeveloperSceneLoader>();
