@@ -11,11 +11,16 @@
 
 namespace game {
 
+void DeveloperTools::RegisterComponents()
+{
+    engine::ComponentRegistry::Register<AutoPlay>("AutoPlay");
+    engine::ComponentRegistry::Register<SoakRun>("SoakRun");
+}
+
 void DeveloperTools::Start(engine::SceneManager& scenes, DeveloperRun run)
 {
     current = run;
-    engine::ComponentRegistry::Register<AutoPlay>("AutoPlay");
-    engine::ComponentRegistry::Register<SoakRun>("SoakRun");
+    RegisterComponents();
     scenes.AddContentSceneToBuild("Developer", "scenes/dev/Developer");
     engine::Scene& start = scenes.CreateScene("DeveloperStart");
     engine::SceneObject::Create("DeveloperSceneLoader", nullptr, &start).AddComponent<DeveloperSceneLoader>();

@@ -17,6 +17,8 @@ struct DeveloperRun {
 class DeveloperTools {
 public:
     static void Start(engine::SceneManager& scenes, DeveloperRun run);
+    // The tools' content types alone, for content checks.
+    static void RegisterComponents();
     static const DeveloperRun& Current() { return current; }
     static void Reset() { current = DeveloperRun(); }
 
