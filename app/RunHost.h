@@ -10,7 +10,7 @@
 #include <memory>
 
 // What both executables do before their own start: the host's switches read, the backend picked, the
-// frames run; start registers the content types and loads the first scenes.
+// frames run; start registers the content types and loads the first scenes, given the switches.
 namespace app {
 
 constexpr int64_t ScreenshotFrames = 5;
@@ -39,7 +39,7 @@ int RunHost(int argc, char** argv, Start start)
     }
     auto backend = MakeBackend(*options);
     engine::Host host(*options, std::move(backend));
-    return host.Run(start);
+    return host.Run([&](engine::Runtime& runtime) { start(runtime, *options); });
 }
 
 } // namespace app

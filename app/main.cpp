@@ -10,6 +10,7 @@
 #include "quiz/QuizComponents.h"
 #include "missions/MissionComponents.h"
 #include "services/ServicesComponents.h"
+#include "tools/dev/DeveloperTools.h"
 #include "world/WorldComponents.h"
 
 namespace {
@@ -28,7 +29,7 @@ void StartGame(engine::SceneManager& scenes)
 
 int main(int argc, char** argv)
 {
-    return app::RunHost(argc, argv, [](engine::Runtime& runtime) {
+    return app::RunHost(argc, argv, [](engine::Runtime& runtime, const engine::HostOptions& options) {
         engine::EngineSystems::Install();
         game::RegisterCoreComponents();
         game::RegisterWorldComponents();
@@ -38,6 +39,9 @@ int main(int argc, char** argv)
         game::RegisterMissionComponents();
         game::RegisterProgressionComponents();
         game::RegisterServicesComponents();
+        // The tools exist only when asked for: the cheat panel can erase the save and grant currencies.
+        if (options.developer)
+            game::DeveloperTools::Start(runtime.Scenes(), {options.autoplay, options.autoplaySpeed});
         game::CoreHooks::LogEmpty();
         StartGame(runtime.Scenes());
     });

@@ -29,7 +29,7 @@ void StartTools(engine::SceneManager& scenes)
 
 int main(int argc, char** argv)
 {
-    return app::RunHost(argc, argv, [](engine::Runtime& runtime) {
+    return app::RunHost(argc, argv, [](engine::Runtime& runtime, const engine::HostOptions&) {
         engine::EngineSystems::Install();
         game::RegisterGlobeComponents();
         game::RegisterGlobeBuilderComponents();

@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/WallClock.h"
+#include "engine/platform/FileSystem.h"
 
 #include <algorithm>
 #include <string>
@@ -65,10 +66,33 @@ bool GameState_Load::LoadGameState(const SaveFile& load)
     return true;
 }
 
+// The load rebuilds the game as it reads and refuses some files only half way, so the quick save is
+// checked whole first: a missing, damaged or refused file leaves the game and its store as they are,
+// and the next save cannot write a half-loaded game over the player's.
 bool GameState_Load::QuickLoad()
 {
-    GameState::LoadFromFile(GameState_Save::QuickSaveFileName);
+    const std::string name(GameState_Save::QuickSaveFileName);
+    SaveFile quick;
+    const bool read = engine::FileSystem::Exists(engine::FileSystem::DataPath(name)) && quick.Load(name, false);
+    std::string refusal;
+    if (!read)
+        refusal = "is missing or damaged";
+    else if (!quick.HasKey("stat.sessions") || quick.GetLong("stat.sessions") == 0)
+        refusal = "has no sessions";
+    else if (!HasTag(quick, "USA1"))
+        refusal = "is from before the tutorial's end";
+    if (!refusal.empty()) {
+        engine::Log::Error("The quick save " + name + " " + refusal + "; the game stays as it is");
+        return false;
+    }
+    GameState::LoadFromFile(name);
     return LoadGameState(*GameState::saveBoxCurrent);
+}
+
+bool GameState_Load::HasTag(const SaveFile& load, std::string_view tag)
+{
+    const auto present = load.PresentIndices("tag.count", "tag");
+    return std::ranges::any_of(present, [&](int i) { return load.GetString("tag" + std::to_string(i)) == tag; });
 }
 
 bool GameState_Load::ReadSessions(const SaveFile& load)

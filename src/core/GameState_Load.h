@@ -59,6 +59,7 @@ public:
 
 private:
     static bool ReadSessions(const SaveFile& load);
+    static bool HasTag(const SaveFile& load, std::string_view tag);
     static void ReadPlayerValues(const SaveFile& load, Context& context);
     static void ReadCurrentCity(const SaveFile& load);
     static void ReadLevel();

@@ -263,7 +263,9 @@ void MissionSave::WriteCharacters(SaveFile& store)
     int n = 0;
     for (const auto& handle : NPCController::listNPCs) {
         const NPC* npc = handle.Get();
-        if (!npc || !npc->IsActive() || !npc->currentMission)
+        // A character still about after its mission is done has nothing to restore: a done chain is one
+        // entry, so no loaded mission would take it.
+        if (!npc || !npc->IsActive() || !npc->currentMission || npc->currentMission->completed)
             continue;
         const std::string where = npc->current_city ? npc->current_city->Name() : npc->IsFollowing() ? Queue : "";
         const std::string name = npc->info ? npc->info->name : npc->Object().Name();

@@ -25,6 +25,7 @@
 
 #include "core/Analytics.h"
 #include "core/AppState.h"
+#include "core/DeveloperHooks.h"
 #include "core/GameState.h"
 #include "core/Hook.h"
 #include "core/ProgressionPageHooks.h"
@@ -122,6 +123,8 @@ void Page_Tutorial::OnUiMessage(std::string_view message)
 {
     if (message == "OnSkip")
         OnSkip();
+    else if (message == "OnMenu")
+        OnMenu();
 }
 
 void Page_Tutorial::ShowLetterbox(bool show)
@@ -308,6 +311,14 @@ void Page_Tutorial::CompleteFirstMission()
     Mission* first = MissionController::FindMissionByTitle(FirstMissionTitle);
     if (first && !first->completed)
         first->CompleteInstantly();
+}
+
+void Page_Tutorial::OnMenu()
+{
+    if (DeveloperHooks* developer = Hook<DeveloperHooks>::Get())
+        developer->OpenMenu();
+    else
+        engine::Log::Warning("Page_Tutorial: the cheat panel exists only in developer runs");
 }
 
 void Page_Tutorial::OnSkip()

@@ -54,6 +54,8 @@ public:
     static void StartTutorial();
 
     void OnSkip();
+    // Opens the cheat panel, which only developer runs have.
+    static void OnMenu();
 
     void InitSelf() override;
     void ActivatePage(Menu::State oldState) override;

@@ -1,6 +1,8 @@
 #include "ShippedGame.h"
 #include "TestRuntime.h"
 
+#include "tools/dev/DeveloperTools.h"
+
 #include "globe/Theme.h"
 
 #include "engine/animation/AnimationClip.h"
@@ -30,6 +32,7 @@ protected:
     ContentFiles()
     {
         RegisterGameComponents();
+        game::DeveloperTools::RegisterComponents();
         // The world's sheets have tests of their own; without their loaders a scene loads in a blink, so
         // its hundreds of damaged variants do too.
         game::Menu::Reset();

@@ -173,3 +173,23 @@ TEST_F(MissionSaveTest, AHandWrittenSave)
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, text)) << text;
     EXPECT_EQ(context.missionsToConnectWithNPC, (std::vector<Mission*> {lost, waiting, taleEnd}));
 }
+
+// The character of a chain's last mission walks off after the completion; a save in that while must
+// load without an unmatched character.
+TEST_F(MissionSaveTest, ACharacterWhoseMissionIsDoneIsNotSaved)
+{
+    MissionController::SpawnMission(*waiting);
+    Step();
+    ASSERT_TRUE(waiting->npc.Get());
+    waiting->completed = true;
+    waiting->available = false;
+
+    SaveFile& saved = Save();
+    EXPECT_EQ(saved.GetInt("npc.count"), 0);
+    for (const auto& m : MissionController::missions)
+        m->ResetState();
+    const engine::Log::Capture log;
+    Load(saved);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_TRUE(waiting->completed);
+}

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -401,3 +404,50 @@ TEST_F(SaveLoadTest, ASaveInterruptedAnywhereLeavesThePreviousOneLoadable)
 }
 
 } // namespace
+
+// A refused quick load leaves the live game, its store and therefore the next save as they were.
+TEST_F(SaveLoadTest, ARefusedQuickLoadChangesNothing)
+{
+    const auto quickPath = SavePath().parent_path() / "QuickSave.txt";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, "is missing or damaged"},
+        {"damaged",
+            [&] {
+                GameState_Save::QuickSave();
+                std::string text = ReadText(quickPath);
+                text[text.find("money = 150") + 8] = '9';
+                std::ofstream(quickPath, std::ios::binary) << text;
+            },
+            "is missing or damaged"},
+        {"without the tutorial's tag",
+            [] {
+                const auto tags = GameState::acquiredTags;
+                GameState::acquiredTags.clear();
+                GameState::SetMoney(9);
+                GameState_Save::QuickSave();
+                GameState::acquiredTags = tags;
+                GameState::SetMoney(150);
+            },
+            "is from before the tutorial's end"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(quickPath);
+        c.make();
+        GameState::SaveGameState();
+        const std::string saved = ReadText(SavePath());
+        const auto keys = GameState::saveBoxCurrent->KeysWithPrefix("");
+        const engine::Log::Capture log;
+        EXPECT_FALSE(GameState_Load::QuickLoad()) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.reason)) << c.name;
+        EXPECT_EQ(GameState::GetMoney(), 150) << c.name;
+        EXPECT_EQ(GameState::currentCity, boston) << c.name;
+        EXPECT_EQ(GameState::saveBoxCurrent->KeysWithPrefix(""), keys) << c.name;
+        GameState::SaveGameState();
+        EXPECT_EQ(ReadText(SavePath()), saved) << c.name;
+    }
+}

@@ -14,6 +14,7 @@ std::ofstream logFile;
 bool quiet = false;
 int errorCount = 0;
 Log::Capture* capture = nullptr;
+Log::Watch* watch = nullptr;
 
 const char* LevelName(LogLevel level)
 {
@@ -41,6 +42,8 @@ void Log::Deliver(LogLevel level, std::string_view text)
 {
     if (level == LogLevel::Error)
         ++errorCount;
+    for (const Watch* w = watch; w; w = w->previous)
+        w->sink(level, text);
     if (capture) {
         capture->lines.push_back({level, std::string(text)});
         return;
@@ -88,6 +91,20 @@ Log::Capture::~Capture()
 {
     const std::lock_guard lock(logMutex);
     capture = previous;
+}
+
+Log::Watch::Watch(Sink sink) : sink(std::move(sink))
+{
+    const std::lock_guard lock(logMutex);
+    previous = watch;
+    watch = this;
+}
+
+// Tokens end in reverse order of making, as the captures do.
+Log::Watch::~Watch()
+{
+    const std::lock_guard lock(logMutex);
+    watch = previous;
 }
 
 bool Log::Capture::Contains(std::string_view fragment) const

@@ -49,9 +49,25 @@ public:
         Capture* previous;
     };
 
+    // Shows every line to sink as it is written, for as long as the token lives; the line still goes to
+    // stderr, the file or a capture. The sink runs under the log's lock, so it must not log.
+    class Watch {
+    public:
+        explicit Watch(Sink sink);
+        ~Watch();
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+
+    private:
+        friend class Log;
+        Sink sink;
+        Watch* previous;
+    };
+
 private:
     static void Deliver(LogLevel level, std::string_view text);
     friend class Capture;
+    friend class Watch;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/host/Host.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/WallClock.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/scene/Runtime.h"
@@ -28,6 +29,8 @@ int Host::Run(const std::function<void(Runtime&)>& start)
         Log::Error("The platform backend could not start");
         return 1;
     }
+    if (options.clock)
+        WallClock::SetFixed(options.clock->local, options.clock->utcOffsetMinutes);
     {
         Runtime runtime;
         start(runtime);
@@ -35,6 +38,8 @@ int Host::Run(const std::function<void(Runtime&)>& start)
             if (Device::QuitRequested() || !backend->PumpEvents(runtime))
                 break;
             runtime.Step(backend->FrameSeconds());
+            if (options.clock)
+                WallClock::Advance(backend->FrameSeconds());
             backend->Present(runtime);
         }
         runtime.AppQuit();

@@ -1,0 +1,29 @@
+#include "tools/dev/DeveloperTools.h"
+
+#include "tools/dev/DeveloperSceneLoader.h"
+#include "tools/dev/SoakRun.h"
+
+#include "tools/autoplay/AutoPlay.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+
+namespace game {
+
+void DeveloperTools::RegisterComponents()
+{
+    engine::ComponentRegistry::Register<AutoPlay>("AutoPlay");
+    engine::ComponentRegistry::Register<SoakRun>("SoakRun");
+}
+
+void DeveloperTools::Start(engine::SceneManager& scenes, DeveloperRun run)
+{
+    current = run;
+    RegisterComponents();
+    scenes.AddContentSceneToBuild("Developer", "scenes/dev/Developer");
+    engine::Scene& start = scenes.CreateScene("DeveloperStart");
+    engine::SceneObject::Create("DeveloperSceneLoader", nullptr, &start).AddComponent<DeveloperSceneLoader>();
+}
+
+} // namespace game
