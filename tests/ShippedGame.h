@@ -92,7 +92,9 @@
 #include "engine/scene/Template.h"
 
 #include "services/AdController.h"
+#include "services/LocalNotifications.h"
 #include "services/ServicesComponents.h"
+#include "services/SocialNetworkController.h"
 #include "services/Tolvo.h"
 
 #include "tools/globebuilder/GlobeBuilderComponents.h"
@@ -208,6 +210,8 @@ inline void ResetGameStatics()
     game::AutoButton::Reset();
     game::SoundManager::Reset();
     game::Tolvo::Reset();
+    game::SocialNetworkController::Reset();
+    game::LocalNotifications::Reset();
     game::AdController::Reset();
     game::Analytics::Reset();
     game::AppState::Reset();
