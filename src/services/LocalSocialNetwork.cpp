@@ -37,7 +37,6 @@ void LocalSocialNetwork::Init(InitDelegate onInit, VisibilityDelegate onVisibili
 {
     visibility = std::move(onVisibility);
     if (base.empty()) {
-        engine::Log::Message("Social network: no service address is set, so the social login is unavailable");
         Later(std::move(onInit));
         return;
     }

@@ -21,12 +21,11 @@ namespace game {
 
 void SocialNetworkController::LogInButton()
 {
-    if (!instance) {
-        engine::Log::Message("Social login: no social network in this scene");
+    // The player hears why nothing opens; the network still answers the login, as cancelled.
+    if (!instance || !Service().IsInitialized())
         Page_Popup::ShowNote("note_login_unavailable");
-        return;
-    }
-    instance->LogIn();
+    if (instance)
+        instance->LogIn();
 }
 
 void SocialNetworkController::LogOutButton()
@@ -127,7 +126,8 @@ void SocialNetworkController::InitCallback()
         return;
     }
     if (!failureLogged)
-        engine::Log::Message("The social network could not be initialised; the social login is unavailable");
+        engine::Log::Message("The social network could not be initialised (no service address is set, or it did "
+                             "not answer); the social login is unavailable");
     failureLogged = true;
     SetLabel(txtProfileStatus, StatusFailed);
 }
