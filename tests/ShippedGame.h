@@ -93,7 +93,9 @@
 
 #include "services/AdController.h"
 #include "services/Page_VideoAd.h"
+#include "services/LocalNotifications.h"
 #include "services/ServicesComponents.h"
+#include "services/SocialNetworkController.h"
 #include "services/Tolvo.h"
 
 #include "tools/globebuilder/GlobeBuilderComponents.h"
@@ -209,6 +211,8 @@ inline void ResetGameStatics()
     game::AutoButton::Reset();
     game::SoundManager::Reset();
     game::Tolvo::Reset();
+    game::SocialNetworkController::Reset();
+    game::LocalNotifications::Reset();
     game::AdController::Reset();
     game::Page_VideoAd::Reset();
     game::Analytics::Reset();

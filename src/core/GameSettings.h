@@ -76,6 +76,8 @@ public:
     // The translation server's base address and the checksum's constants it shares with the game: a word
     // of 8 letters, the running addend's start, the mask taken of each unit and a 58-character alphabet.
     std::string urlTranslationServer;
+    // The social network's service the login talks to; empty (the shipped default): no social login.
+    std::string urlSocialNetworkService;
     std::string checksumWord;
     int checksumStart = 0;
     int checksumMask = 0;

@@ -6,6 +6,8 @@
 #include "services/Page_VideoAd.h"
 #include "services/PlaceholderAdvert.h"
 #include "services/PublisherServices.h"
+#include "services/SocialNetworkController.h"
+#include "services/Tolvo.h"
 
 #include "core/Hook.h"
 
@@ -15,6 +17,8 @@ namespace game {
 
 void RegisterServicesComponents()
 {
+    engine::ComponentRegistry::Register<Tolvo>("Tolvo");
+    engine::ComponentRegistry::Register<SocialNetworkController>("SocialNetworkController");
     static PublisherServices publisher;
     Hook<PublisherHooks>::Set(&publisher);
     static AdServices ads;

@@ -1,15 +1,19 @@
 #include "services/Tolvo.h"
 
 #include "services/LocalAttributionService.h"
+#include "services/LocalNotifications.h"
 #include "services/SocialNetworkController.h"
 
 #include "core/Analytics.h"
 #include "core/AppState.h"
-#include "core/EventLogFile.h"
 #include "core/GameSettings.h"
 #include "core/GameState.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/WallClock.h"
+#include "engine/platform/Localization.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -49,11 +53,62 @@ void Tolvo::LogEvent_TutorialComplete()
     SocialNetworkController::LogEvent("Tutorial Complete");
 }
 
-void Tolvo::RefreshNotificationSchedule() { EventLogFile(ReminderLogFileName).Append("reminders_refreshed"); }
+void Tolvo::RefreshNotificationSchedule()
+{
+    if (!LocalNotifications::AreNotificationsSupported() || !LocalNotifications::AreNotificationsEnabled())
+        return;
+    const int stage = AppState::GetInt(AppState::Keys::gameStage);
+    LocalNotifications::ClearNotificationSchedule();
+    const int sessions = AppState::GetInt(AppState::Keys::sessions);
+    Log("sessions = " + std::to_string(sessions));
+    if (sessions >= static_cast<int>(ReminderDays.size()))
+        return;
+    const std::string_view key = ReminderKey(stage, AppState::GetInt(AppState::Keys::regionsUnlocked));
+    if (key.empty())
+        return;
+    const std::string text = engine::Localization::Get(key);
+    engine::Log::Message("LocalNotification says: " + text);
+    Log("Notification text = " + text);
+    // Calendar days from today's date, so a daylight-saving change moves no reminder off 12:00. A
+    // negative count, from damaged preferences, starts the series at its first day.
+    const engine::DateTime today = engine::WallClock::Now().Date();
+    for (size_t i = static_cast<size_t>(std::max(0, sessions / 2)); i < ReminderDays.size(); ++i) {
+        const engine::DateTime time = today.AddDays(ReminderDays[i]).AddSeconds(12 * 3600);
+        Log("IssueLocalNotification at time = " + time.ToString());
+        LocalNotifications::IssueNotification(text, time);
+    }
+}
+
+std::string_view Tolvo::ReminderKey(int stage, int regionsUnlocked)
+{
+    if (stage == 0 || stage == 1)
+        return "notify_tut1";
+    if (stage == 2)
+        return "notify_tut2";
+    switch (regionsUnlocked) {
+    case 0: return "notify_reg0";
+    case 1: return "notify_reg1";
+    case 2: return "notify_reg2";
+    case 25: return {};
+    default: return "notify_default";
+    }
+}
+
+void Tolvo::Log(std::string msg)
+{
+    log.push_back(std::move(msg));
+    while (log.size() > LogCapacity)
+        log.pop_front();
+}
 
 void Tolvo::SetAttributionService(std::unique_ptr<AttributionService> service) { attribution = std::move(service); }
 
-void Tolvo::Reset() { attribution.reset(); }
+void Tolvo::Reset()
+{
+    attribution.reset();
+    fullscreenMoreGamesOpen = false;
+    log.clear();
+}
 
 AttributionService& Tolvo::Attribution()
 {

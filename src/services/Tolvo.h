@@ -2,19 +2,25 @@
 
 #include "services/AttributionService.h"
 
+#include "engine/scene/Component.h"
+
+#include <array>
+#include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace game {
 
-// The game's bridge to its publisher: install attribution, cross-promotion and reminders. This build
-// has no cross-promotion library, so those calls do nothing, and no reminder service: a refresh of the
-// reminders is only written to "reminders.log" in the data folder.
-class Tolvo {
+// The game's bridge to its publisher: install attribution, cross-promotion and the reminders. A
+// component in "Main"; every operation but its start is static, so callers hold no instance.
+class Tolvo : public engine::Component {
 public:
     // Names the object the SDK would answer; the game handles no answer.
     static constexpr std::string_view CallbackReceiver = "Tolvo";
-    static constexpr std::string_view ReminderLogFileName = "reminders.log";
+    // Days after today, at 12:00 local time, of the reminders a refresh schedules.
+    static constexpr std::array<int, 6> ReminderDays {1, 3, 7, 14, 30, 60};
+    static constexpr size_t LogCapacity = 30;
 
     // Starts install attribution with the developer key and app id of the game settings. The first
     // run of an installation (app preference "launched" not set) sends "app_install" and sets it.
@@ -28,10 +34,14 @@ public:
     static void ShowCrossPromoDrawer(bool show);
     // Opens the publisher's full-screen more-games list.
     static void ShowCrossPromoMoreGames();
-    // Without the library the full-screen list never shows.
-    static bool IsFullscreenMoreGamesOpen() { return false; }
-    // Cancels the scheduled reminders and schedules them anew.
+    // From the library's more-games list shown until it closes.
+    static bool IsFullscreenMoreGamesOpen() { return fullscreenMoreGamesOpen; }
+    // Cancels the pending reminders and schedules the series anew by the player's progress: none from
+    // the sixth session on, nor once all 25 regions are unlocked.
     static void RefreshNotificationSchedule();
+    // The schedule's diagnostic queue: the newest LogCapacity texts.
+    static void Log(std::string msg);
+    static const std::deque<std::string>& LogQueue() { return log; }
     // Replaces the local stand-in, which is made on first use otherwise.
     static void SetAttributionService(std::unique_ptr<AttributionService> service);
     static void Reset();
@@ -39,7 +49,11 @@ public:
 private:
     static AttributionService& Attribution();
 
+    static std::string_view ReminderKey(int stage, int regionsUnlocked);
+
     static inline std::unique_ptr<AttributionService> attribution;
+    static inline bool fullscreenMoreGamesOpen = false;
+    static inline std::deque<std::string> log;
     static inline const AttributionService::Values empty_dict;
 };
 
