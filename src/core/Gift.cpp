@@ -4,6 +4,7 @@
 #include "core/Utils.h"
 
 #include "engine/platform/Localization.h"
+#include "engine/scene/FieldReader.h"
 
 #include <cctype>
 
@@ -45,6 +46,23 @@ Gift::Gift(std::string_view code, std::string n) : amount_per_count(1), name(std
         return;
     count = Utils::ParseIntWithDefault(code.substr(1), 1);
     type = TypeOfCode(code.front(), count);
+}
+
+void Gift::ReadList(engine::FieldReader& f, std::string_view key, std::vector<Gift>& out)
+{
+    using T = Gift::Type;
+    f.ReadList(key, [&out](engine::FieldReader& e) {
+        Gift gift;
+        e.ReadEnum("type", gift.type,
+            {{"UNKNOWN", T::UNKNOWN}, {"SILVERCOINS", T::SILVERCOINS}, {"GOLDCOINS", T::GOLDCOINS},
+                {"GREENCOINS", T::GREENCOINS}, {"BANKNOTES", T::BANKNOTES}, {"TOKENS", T::TOKENS},
+                {"TOKENROLLS", T::TOKENROLLS}, {"SUPERTOKENS", T::SUPERTOKENS}, {"GEMS", T::GEMS},
+                {"DIAMONDS", T::DIAMONDS}, {"ITEM", T::ITEM}, {"CONNECTION", T::CONNECTION}});
+        e.Read("count", gift.count);
+        e.Read("amount_per_count", gift.amount_per_count);
+        e.Read("name", gift.name);
+        out.push_back(gift);
+    });
 }
 
 int32_t Gift::Value() const { return int32_t(uint32_t(count) * uint32_t(amount_per_count)); }

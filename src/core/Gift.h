@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
+class FieldReader;
 class Label;
-}
+} // namespace engine
 
 namespace game {
 
@@ -47,6 +49,8 @@ struct Gift {
     static bool IsTokens(Type t) { return t >= Type::TOKENS && t <= Type::SUPERTOKENS; }
     static bool IsGems(Type t) { return t == Type::GEMS || t == Type::DIAMONDS; }
 
+    // The gifts of a content list at key: each with its type, count, amount_per_count and name.
+    static void ReadList(engine::FieldReader& f, std::string_view key, std::vector<Gift>& out);
     // count times amount_per_count, wrapping as 32-bit arithmetic does.
     int32_t Value() const;
     // The value with thousands separators; with the currency, put into "x_coins", "x_tokens" or
