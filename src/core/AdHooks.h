@@ -2,8 +2,8 @@
 
 namespace game {
 
-// What the menu and the reward screens ask of the ad gateway and its rewarded-video page. While no
-// gateway fills it, no video is ever ready.
+// What the menu, the reward screens and the interface helpers ask of the ad gateway and its video page.
+// While no gateway fills it, no video is ever ready.
 class AdHooks {
 public:
     static constexpr const char* Name = "AdHooks";
@@ -20,6 +20,9 @@ public:
     virtual void ShowVideo() = 0;
     virtual bool IsDone() = 0;
     virtual Result GetResult() = 0;
+    // Ads can be shown on this device at all.
+    virtual bool IsSupported() = 0;
+    virtual bool IsOfferwallConnected() = 0;
 };
 
 } // namespace game

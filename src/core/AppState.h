@@ -36,6 +36,8 @@ public:
         static constexpr std::string_view personalizedAdsOff = "personalized_ads_off";
         static constexpr std::string_view regionsUnlocked = "regions_unlocked";
         static constexpr std::string_view mirovane = "mirovane";
+        // Offer-wall currency reported and not paid yet.
+        static constexpr std::string_view offerwallPending = "offerwall_pending";
     };
 
     AppState() = delete;

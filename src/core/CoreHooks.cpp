@@ -13,7 +13,6 @@
 #include "core/LayoutHooks.h"
 #include "core/MigrationHooks.h"
 #include "core/MissionHooks.h"
-#include "core/OfferwallHooks.h"
 #include "core/PostcardClockHooks.h"
 #include "core/ProfileHooks.h"
 #include "core/ProgressionHooks.h"
@@ -35,7 +34,7 @@ namespace game {
 namespace {
 
 using All = FaceList<AdHooks, BoardHooks, CameraHooks, CharacterHooks, ConversationHooks, DependencyHooks,
-    EnableChildrenHooks, GiftHooks, GlobeHooks, LayoutHooks, MigrationHooks, MissionHooks, OfferwallHooks,
+    EnableChildrenHooks, GiftHooks, GlobeHooks, LayoutHooks, MigrationHooks, MissionHooks,
     PostcardClockHooks, ProfileHooks, ProgressionHooks, ProgressionPageHooks, PublisherHooks, QuizHooks, RatePromptHooks,
     ShopHooks, SoundHooks, StatusBarHooks, WorldHooks>;
 

@@ -108,6 +108,7 @@ void GameSettings::ReadFields(engine::FieldReader& f)
     f.Read("fixedSun", fixedSun);
     f.Read("legacySaveKeyPiece", legacySaveKeyPiece);
     f.Read("attributionDeveloperKey", attributionDeveloperKey);
+    f.Read("offerwallSdkKey", offerwallSdkKey);
     f.Read("appPackageId", appPackageId);
     f.Read("urlPrivacyPolicy", urlPrivacyPolicy);
     f.Read("urlTermsOfService", urlTermsOfService);

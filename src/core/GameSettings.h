@@ -63,6 +63,8 @@ public:
     // not written into the program; never logged.
     std::string attributionDeveloperKey;
     std::string appPackageId;
+    // The offer-wall SDK's key, likewise content and never logged.
+    std::string offerwallSdkKey;
     // The web pages the title and settings pages open in the browser. Content, so that no publisher's
     // address is written into the program.
     std::string urlPrivacyPolicy;

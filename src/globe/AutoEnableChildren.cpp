@@ -1,8 +1,8 @@
 #include "globe/AutoEnableChildren.h"
 
+#include "core/AdHooks.h"
 #include "core/AppState.h"
 #include "core/Hook.h"
-#include "core/OfferwallHooks.h"
 
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/FieldWriter.h"
@@ -27,8 +27,8 @@ std::optional<bool> AutoEnableChildren::Holds() const
     case C::HIGHLIGHT_MORE_GAMES:
         return AppState::GetInt(Keys::sessions) > 9 && !AppState::GetBool(Keys::moreGamesClicked);
     case C::OFFERWALL_CONNECTED: {
-        auto* services = Hook<OfferwallHooks>::Get();
-        return services && services->IsOfferwallConnected();
+        auto* ads = Hook<AdHooks>::Get();
+        return ads && ads->IsOfferwallConnected();
     }
     case C::SHOW_FRONTPAGE_OPTIONS:
         return AppState::GetBool(Keys::gdprAccepted);

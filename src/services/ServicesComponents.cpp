@@ -1,8 +1,11 @@
 #include "services/ServicesComponents.h"
 
+#include "services/AdController.h"
+#include "services/AdServices.h"
 #include "services/AutoShopItem.h"
 #include "services/Page_RateTheGame.h"
 #include "services/Page_Shop.h"
+#include "services/Page_VideoAd.h"
 #include "services/PublisherServices.h"
 
 #include "core/Hook.h"
@@ -42,6 +45,10 @@ void RegisterServicesComponents()
     engine::ComponentRegistry::Register<Page_Shop>("Page_Shop");
     engine::ComponentRegistry::Register<AutoShopItem>("AutoShopItem");
     engine::ComponentRegistry::Register<Page_RateTheGame>("Page_RateTheGame");
+    static AdServices ads;
+    Hook<AdHooks>::Set(&ads);
+    engine::ComponentRegistry::Register<AdController>("AdController");
+    engine::ComponentRegistry::Register<Page_VideoAd>("Page_VideoAd");
 }
 
 } // namespace game

@@ -33,6 +33,8 @@ public:
     void ShowVideo() override { ++shown; }
     bool IsDone() override { return shown > 0; }
     Result GetResult() override { return result; }
+    bool IsSupported() override { return true; }
+    bool IsOfferwallConnected() override { return false; }
 
     Result result = Result::FINISHED_OK;
     int shown = 0;

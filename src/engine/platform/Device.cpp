@@ -10,7 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <ifaddrs.h>
+#include <limits>
+#include <fstream>
 #include <net/if.h>
+#include <sys/utsname.h>
 #include <sys/random.h>
 #include <thread>
 #include <unistd.h>
@@ -32,6 +35,11 @@ Vec2 screenSize = DefaultScreenSize;
 std::atomic<bool> quitRequested = false;
 bool keepScreenAwake = false;
 std::vector<std::function<void()>> lowMemoryListeners;
+std::optional<std::string> operatingSystemOverride;
+std::optional<std::string> deviceModelOverride;
+std::optional<int> systemMemoryOverride;
+int graphicsMemory = 0;
+bool hasWindow = false;
 
 // ISO 639-1 codes (and the retired ones some systems still report); Chinese is decided by region.
 const std::unordered_map<std::string_view, std::string_view>& LanguageNames()
@@ -225,6 +233,58 @@ void Device::NotifyLowMemory()
         listener();
 }
 
+std::string Device::OperatingSystem()
+{
+    if (operatingSystemOverride)
+        return *operatingSystemOverride;
+    utsname names {};
+    if (::uname(&names) != 0)
+        return "Unknown";
+    return std::string(names.sysname) + " " + names.release;
+}
+
+void Device::SetOperatingSystemOverride(std::optional<std::string> name) { operatingSystemOverride = std::move(name); }
+
+std::string Device::DeviceModel()
+{
+    if (deviceModelOverride)
+        return *deviceModelOverride;
+    std::ifstream product("/sys/devices/virtual/dmi/id/product_name");
+    std::string model;
+    std::getline(product, model);
+    if (const std::string_view trimmed = Trimmed(model); !trimmed.empty())
+        return std::string(trimmed);
+    utsname names {};
+    return ::uname(&names) == 0 ? std::string(names.machine) : "Unknown";
+}
+
+void Device::SetDeviceModelOverride(std::optional<std::string> model) { deviceModelOverride = std::move(model); }
+
+int Device::SystemMemorySize()
+{
+    if (systemMemoryOverride)
+        return *systemMemoryOverride;
+    std::ifstream info("/proc/meminfo");
+    std::string key;
+    long long kilobytes = 0;
+    while (info >> key >> kilobytes) {
+        if (key == "MemTotal:")
+            return int(kilobytes / 1024);
+        info.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
+}
+
+void Device::SetSystemMemoryOverride(std::optional<int> megabytes) { systemMemoryOverride = megabytes; }
+
+int Device::GraphicsMemorySize() { return graphicsMemory; }
+
+void Device::SetGraphicsMemorySize(int megabytes) { graphicsMemory = std::max(megabytes, 0); }
+
+bool Device::HasWindow() { return hasWindow; }
+
+void Device::SetHasWindow(bool window) { hasWindow = window; }
+
 std::string Device::AppVersion() { return GLOBETRAIL_VERSION; }
 
 void Device::InitHaptics() {}
@@ -238,6 +298,11 @@ void Device::Reset()
     quitRequested = false;
     keepScreenAwake = false;
     lowMemoryListeners.clear();
+    operatingSystemOverride.reset();
+    deviceModelOverride.reset();
+    systemMemoryOverride.reset();
+    graphicsMemory = 0;
+    hasWindow = false;
 }
 
 } // namespace engine

@@ -50,11 +50,27 @@ public:
     static void AddLowMemoryListener(std::function<void()> listener);
     static void NotifyLowMemory();
 
+    // For the developer overlays: the system's name and release ("Linux 6.1.0"), the machine's model
+    // (its firmware's product name, else the processor architecture), the installed memory in MB from
+    // /proc/meminfo and the graphics memory in MB the window backend found (0 where unknown or headless).
+    static std::string OperatingSystem();
+    static void SetOperatingSystemOverride(std::optional<std::string> name);
+    static std::string DeviceModel();
+    static void SetDeviceModelOverride(std::optional<std::string> model);
+    static int SystemMemorySize();
+    static void SetSystemMemoryOverride(std::optional<int> megabytes);
+    static int GraphicsMemorySize();
+    static void SetGraphicsMemorySize(int megabytes);
+    // The window backend says so when its window is open; headless runs have none.
+    static bool HasWindow();
+    static void SetHasWindow(bool window);
+
     static std::string AppVersion();
     // The game's feedback calls do nothing, so there is nothing to set up.
     static void InitHaptics();
 
-    // Clears overrides, listeners, the quit request, the screen size and keep-awake; keeps the id file.
+    // Clears overrides, listeners, the quit request, the screen size, the graphics memory, the window and
+    // keep-awake; keeps the id file.
     static void Reset();
 
 private:

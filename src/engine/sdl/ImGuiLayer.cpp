@@ -11,6 +11,7 @@ namespace engine {
 
 ImGuiLayer::~ImGuiLayer()
 {
+    DebugOverlay::SetLabelDrawer(nullptr);
     if (!started)
         return;
     ImGui_ImplOpenGL3_Shutdown();
@@ -27,6 +28,14 @@ void ImGuiLayer::Start()
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    DebugOverlay::SetLabelDrawer([](float x, float y, float width, float height, std::string_view text) {
+        ImDrawList* draw = ImGui::GetForegroundDrawList();
+        const ImVec2 from(x, y);
+        const ImVec2 to(x + width, y + height);
+        draw->PushClipRect(from, to, true);
+        draw->AddText(from, IM_COL32_WHITE, text.data(), text.data() + text.size());
+        draw->PopClipRect();
+    });
     started = true;
 }
 

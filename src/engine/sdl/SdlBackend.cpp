@@ -20,6 +20,19 @@ namespace engine {
 
 namespace {
 
+// Only some drivers tell their memory, each by its own extension, in kB.
+int GraphicsMemoryMegabytes()
+{
+    constexpr GLenum DedicatedNvx = 0x9047;
+    constexpr GLenum FreeTextureAti = 0x87FC;
+    GLint kilobytes[4] = {0, 0, 0, 0};
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info"))
+        glGetIntegerv(DedicatedNvx, kilobytes);
+    else if (epoxy_has_gl_extension("GL_ATI_meminfo"))
+        glGetIntegerv(FreeTextureAti, kilobytes);
+    return kilobytes[0] / 1024;
+}
+
 constexpr float FixedStep = 1.0f / 60.0f;
 
 std::optional<Key> ToKey(SDL_Keycode code)
@@ -94,6 +107,8 @@ bool SdlBackend::Open()
     if (!renderer->Init())
         return false;
     Log::Message(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Device::SetGraphicsMemorySize(GraphicsMemoryMegabytes());
+    Device::SetHasWindow(true);
     audio = std::make_unique<SdlAudioOutput>();
     audio->Open();
     lastCounter = SDL_GetPerformanceCounter();
@@ -102,6 +117,7 @@ bool SdlBackend::Open()
 
 void SdlBackend::Close()
 {
+    Device::SetHasWindow(false);
     audio.reset();
     overlay.reset();
     renderer.reset();

@@ -22,6 +22,7 @@ std::vector<Entry>& Entries()
 }
 
 DebugOverlay::Id nextId = 1;
+DebugOverlay::LabelDrawer labelDrawer;
 
 void DropRemoved()
 {
@@ -58,6 +59,14 @@ void DebugOverlay::DrawAll()
         if (const Component* owner = e.owner.Get(); owner && owner->IsActiveAndEnabled())
             e.draw();
 }
+
+void DebugOverlay::Label(float x, float y, float width, float height, std::string_view text)
+{
+    if (labelDrawer)
+        labelDrawer(x, y, width, height, text);
+}
+
+void DebugOverlay::SetLabelDrawer(LabelDrawer drawer) { labelDrawer = std::move(drawer); }
 
 void DebugOverlay::Reset()
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace engine {
 
@@ -23,6 +24,12 @@ public:
     // Runs the live calls; the backend's ImGui frame must be open.
     static void DrawAll();
     static void Reset();
+
+    // A line of text clipped to its rectangle in screen pixels, for overlays that need no more than
+    // labels and so no ImGui of their own. Inside a draw call only; the window backend draws it.
+    using LabelDrawer = std::function<void(float x, float y, float width, float height, std::string_view text)>;
+    static void Label(float x, float y, float width, float height, std::string_view text);
+    static void SetLabelDrawer(LabelDrawer drawer);
 };
 
 } // namespace engine
