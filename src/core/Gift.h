@@ -9,6 +9,7 @@
 
 namespace engine {
 class FieldReader;
+class FieldWriter;
 class Label;
 } // namespace engine
 
@@ -51,6 +52,7 @@ struct Gift {
 
     // The gifts of a content list at key: each with its type, count, amount_per_count and name.
     static void ReadList(engine::FieldReader& f, std::string_view key, std::vector<Gift>& out);
+    static void WriteList(engine::FieldWriter& f, std::string_view key, const std::vector<Gift>& gifts);
     // count times amount_per_count, wrapping as 32-bit arithmetic does.
     int32_t Value() const;
     // The value with thousands separators; with the currency, put into "x_coins", "x_tokens" or

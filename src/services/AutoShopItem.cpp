@@ -4,6 +4,7 @@
 
 #include "engine/platform/Localization.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/ui/Label.h"
 
 namespace game {
@@ -16,6 +17,19 @@ void AutoShopItem::ReadFields(engine::FieldReader& fields)
     fields.Read("tokenValue", tokenValue);
     fields.Read("showGiftScreen", showGiftScreen);
     Gift::ReadList(fields, "gifts", gifts);
+    fields.Ref("giftLabels", giftLabels);
+    fields.Ref("labelPrice", labelPrice);
+    fields.Ref("labelDescription", labelDescription);
+}
+
+void AutoShopItem::WriteFields(engine::FieldWriter& fields) const
+{
+    fields.Write("productID", productID);
+    fields.Write("gemPrice", gemPrice);
+    fields.Write("coinValue", coinValue);
+    fields.Write("tokenValue", tokenValue);
+    fields.Write("showGiftScreen", showGiftScreen);
+    Gift::WriteList(fields, "gifts", gifts);
     fields.Ref("giftLabels", giftLabels);
     fields.Ref("labelPrice", labelPrice);
     fields.Ref("labelDescription", labelDescription);

@@ -36,6 +36,7 @@ public:
     void RefreshLabels();
 
     void ReadFields(engine::FieldReader& fields) override;
+    void WriteFields(engine::FieldWriter& fields) const override;
 
 protected:
     void OnShown() override { RefreshLabels(); }

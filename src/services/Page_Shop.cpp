@@ -1,6 +1,8 @@
 #include "services/Page_Shop.h"
 
+#include "services/AdController.h"
 #include "services/AutoShopItem.h"
+#include "services/Page_VideoAd.h"
 #include "services/Tolvo.h"
 
 #include "progression/Page_GameState.h"
@@ -45,7 +47,7 @@ namespace {
 
 constexpr auto ALWAYS = Analytics::SendEvent::ALWAYS;
 constexpr std::string_view DailyGift = "daily_gift";
-constexpr std::string_view VideoPlacement = "rewarded-video";
+constexpr std::string_view OfferwallProduct = "offerwall_";
 constexpr int CoinsPerFountain = 5;
 constexpr float CloseSoundDelay = 0.25f;
 constexpr float OpenWait = 0.25f;
@@ -282,8 +284,11 @@ void Page_Shop::ShowPanels(Mode newMode, Size newSize)
     SetActive(pivotMini, false);
     if (anim)
         anim->Object().SetActive(false);
-    if (newSize != Size::MAXI && newMode != Mode::MAIN)
-        Analytics::AddEvent(newMode == Mode::TOKENS ? "open_token_mini_shop" : "open_coin_mini_shop", ALWAYS);
+    if (newSize != Size::MAXI) {
+        if (newMode != Mode::MAIN)
+            Analytics::AddEvent(newMode == Mode::TOKENS ? "open_token_mini_shop" : "open_coin_mini_shop", ALWAYS);
+        AdController::PrepareToShowVideo();
+    }
     if (newSize == Size::MINI) {
         SetActive(pivotMini, true);
         PlaySnapped(animMini, "shop_mini_off");
@@ -308,8 +313,7 @@ void Page_Shop::ShowPanels(Mode newMode, Size newSize)
     SetActive(pivotMiniCoins, newMode == Mode::COINS);
     if (newSize == Size::MINI)
         return;
-    SetActive(pivotOfferwallChecking, false);
-    SetActive(pivotOfferwall, true);
+    ShowOfferwallChecking(false);
     Page_NPC::CloseConversation();
     SpeechBubble::CloseAllThoughtBubbles();
     Page_NPC::CloseActiveThoughtBubble();
@@ -407,6 +411,7 @@ void Page_Shop::TickPanel()
     const bool ready = VideoReady();
     SetActive(pivotMediCoinsNotReady, !ready);
     SetActive(pivotMediTokensNotReady, !ready);
+    SetActive(pivotOfferwallNotReady, !AdController::IsOfferwallReady());
 }
 
 void Page_Shop::TickDailyGift()
@@ -503,6 +508,12 @@ void Page_Shop::OnWatchCoinVideo() { StartVideo(Mode::COINS); }
 
 void Page_Shop::OnWatchVideo() { StartVideo(Mode::TOKENS); }
 
+void Page_Shop::OnOpenOfferwall()
+{
+    if (state == State::OPEN)
+        StartSequence(Sequence_OpenOfferWall());
+}
+
 void Page_Shop::OnUiMessage(std::string_view message)
 {
     if (message == "OnBuyButton" || message == "OnDailyGiftClicked") {
@@ -519,6 +530,8 @@ void Page_Shop::OnUiMessage(std::string_view message)
         OnWatchCoinVideo();
     } else if (message == "OnWatchVideo") {
         OnWatchVideo();
+    } else if (message == "OnOpenOfferwall") {
+        OnOpenOfferwall();
     } else if (message == "OnCloseShop") {
         OnCloseShop();
     } else if (message == "OnOpenCoinMenu") {
@@ -549,7 +562,7 @@ engine::Sequence Page_Shop::Sequence_ShowAd()
     if (ads && ads->GetResult() == AdHooks::Result::FINISHED_OK) {
         PlaySound("SND_SHOP_BUY");
         PayVideoReward(mode);
-        Analytics::AddEvent("ad_reward_granted", ALWAYS, "ad_type", "Rewarded Video", "ad_placement", VideoPlacement);
+        Analytics::AddEvent("ad_reward_granted", ALWAYS, "ad_type", "Rewarded Video", "ad_placement", AdController::defaultPlacementID);
         if (!mini) {
             Menu::SetState(Menu::State::CityArrival);
             co_return;
@@ -558,6 +571,34 @@ engine::Sequence Page_Shop::Sequence_ShowAd()
     state = State::OPEN;
     if (mini)
         OnCloseShop();
+}
+
+// The wall reports what was earned some time after it closes: the shop asks for a few seconds.
+engine::Sequence Page_Shop::Sequence_OpenOfferWall()
+{
+    state = State::SHOWING_OFFERWALL;
+    Page_VideoAd::ShowOfferwall();
+    while (!Page_VideoAd::IsDone())
+        co_await engine::wait::NextFrame {};
+    int amount = 0;
+    if (Page_VideoAd::GetResult() == AdController::Result::FINISHED_OK) {
+        ShowOfferwallChecking(true);
+        for (int poll = 0; poll < OfferwallPolls && amount <= 0; ++poll) {
+            co_await engine::wait::Seconds {OfferwallPollSeconds};
+            amount = AdController::CheckOfferwallReward();
+        }
+    }
+    state = State::OPEN;
+    ShowOfferwallChecking(false);
+    if (amount > 0)
+        StartSequence(Sequence_GoToGiftScreen(std::string(OfferwallProduct) + std::to_string(amount)));
+}
+
+void Page_Shop::ShowOfferwallChecking(bool checking)
+{
+    SetActive(pivotOfferwallChecking, checking);
+    SetActive(pivotOfferwall, !checking);
+    SetActive(btnExit, !checking);
 }
 
 engine::Sequence Page_Shop::Sequence_GoToGiftScreen(std::string productID)

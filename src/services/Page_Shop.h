@@ -103,6 +103,7 @@ public:
     void OnDailyGiftClicked(AutoShopItem& item);
     void OnWatchCoinVideo();
     void OnWatchVideo();
+    void OnOpenOfferwall();
     void OnUiMessage(std::string_view message) override;
 
     void ReadFields(engine::FieldReader& fields) override;
@@ -118,6 +119,7 @@ private:
     engine::Sequence Sequence_CloseShop();
     engine::Sequence Sequence_CloseMiniShop();
     engine::Sequence Sequence_ShowAd();
+    engine::Sequence Sequence_OpenOfferWall();
     engine::Sequence Sequence_GoToGiftScreen(std::string productID);
 
     static void Open(Mode newMode, Size newSize);
@@ -129,6 +131,7 @@ private:
     void TickMini();
     void TickPanel();
     void TickDailyGift();
+    void ShowOfferwallChecking(bool checking);
     void ScrollByDrag();
     bool ShortageOver() const;
     void PlaySnapped(const engine::Handle<engine::Animation>& animation, std::string_view clip);

@@ -7,6 +7,7 @@
 #include "progression/Page_Gift.h"
 #include "services/Page_RateTheGame.h"
 #include "services/Page_Shop.h"
+#include "services/Page_VideoAd.h"
 #include "services/ServicesComponents.h"
 
 #include "globe/InputController.h"
@@ -37,6 +38,8 @@ public:
     }
     bool IsDone() override { return running == 0 || --running == 0; }
     Result GetResult() override { return result; }
+    bool IsSupported() override { return true; }
+    bool IsOfferwallConnected() override { return true; }
 
     bool ready = true;
     Result result = Result::FINISHED_OK;
@@ -72,6 +75,8 @@ protected:
         Page_Shop::Reset();
         Page_Gift::Reset();
         Page_RateTheGame::Reset();
+        Page_VideoAd::Reset();
+        AdController::Reset();
     }
 
     void SetUp() override

@@ -1,7 +1,10 @@
 #include "services/ShopFixture.h"
 
 #include "services/AutoShopItem.h"
+#include "services/LocalAdMediationService.h"
+#include "services/LocalOfferWallService.h"
 
+#include "core/AppState.h"
 #include "core/GameState.h"
 
 #include "engine/animation/Animation.h"
@@ -396,6 +399,101 @@ TEST_F(ShopPage, AFailedVideoClosesTheMiniBar)
     EXPECT_EQ(GameState::GetMoney(), money);
     EXPECT_EQ(events.Count("show_ad"), 1);
     EXPECT_EQ(events.Count("ad_reward_granted"), 0);
+}
+
+// The offer wall
+
+// The gateway on its local stand-ins and the video page, the wall scripted to book 25 gems on a visit.
+class OfferWall : public ShopPage {
+protected:
+    void SetUp() override
+    {
+        ShopPage::SetUp();
+        LocalOfferWallService::Script script;
+        script.earnedPerVisit = earned;
+        script.balanceAfterFrames = balanceFrames;
+        auto wall = std::make_unique<LocalOfferWallService>(script);
+        AdController::SetServices(std::make_unique<LocalAdMediationService>(), std::move(wall));
+        engine::SceneObject::Create("AdController").AddComponent<AdController>();
+        engine::SceneObject::Create("Page_VideoAd").AddComponent<Page_VideoAd>().InitSelf();
+        Step(5);
+        ASSERT_TRUE(AdController::IsOfferwallReady());
+        OpenFull();
+    }
+
+    // Opens the wall and steps until it has closed and the shop polls.
+    void Visit()
+    {
+        Shop().OnOpenOfferwall();
+        ASSERT_EQ(Shop().state, State::SHOWING_OFFERWALL);
+        for (int frame = 0; frame < 600 && !Shown(Shop().pivotOfferwallChecking); ++frame)
+            Step();
+        ASSERT_TRUE(Shown(Shop().pivotOfferwallChecking));
+        EXPECT_FALSE(Shown(Shop().btnExit));
+    }
+
+    // Frames until the gift screen shows an offer-wall product or the shop is back to open.
+    int FramesToPayout()
+    {
+        int frames = 0;
+        while (Shop().state == State::SHOWING_OFFERWALL && frames < 600) {
+            Step();
+            ++frames;
+        }
+        return frames;
+    }
+
+    int32_t earned = 25;
+    // The balance's answer comes between the second and the third poll.
+    int balanceFrames = 45;
+};
+
+TEST_F(OfferWall, TheWallPaysThroughTheGiftScreenAtTheThirdPoll)
+{
+    Visit();
+    // Each poll waits half a second, which the fixed step ends a frame late at most.
+    const int frames = FramesToPayout();
+    EXPECT_NEAR(frames, 3 * 30, 6) << "three polls";
+    EXPECT_EQ(Shop().state, State::SHOWING_GIFT);
+    EXPECT_FALSE(Shown(Shop().pivotOfferwallChecking));
+    Step(40);
+    EXPECT_EQ(Page_Gift::instance->lastProductID, "offerwall_25");
+    EXPECT_EQ(AppState::GetInt(AppState::Keys::offerwallPending), 0) << "handed out once";
+}
+
+class OfferWallEarningNothing : public OfferWall {
+protected:
+    OfferWallEarningNothing() { earned = 0; }
+};
+
+TEST_F(OfferWallEarningNothing, EightPollsFindNothingAndTheShopStaysOpen)
+{
+    Visit();
+    EXPECT_NEAR(FramesToPayout(), 8 * 30, 12) << "eight polls";
+    EXPECT_EQ(Shop().state, State::OPEN);
+    EXPECT_FALSE(Shown(Shop().pivotOfferwallChecking));
+    EXPECT_TRUE(Shown(Shop().pivotOfferwall));
+    EXPECT_TRUE(Shown(Shop().btnExit));
+}
+
+class OfferWallReportingLate : public OfferWall {
+protected:
+    OfferWallReportingLate() { balanceFrames = 1000; }
+};
+
+TEST_F(OfferWallReportingLate, CurrencyReportedAfterTheEighthPollIsPaidAtTheNextVisit)
+{
+    Visit();
+    FramesToPayout();
+    EXPECT_EQ(Shop().state, State::OPEN);
+    EXPECT_EQ(AppState::GetInt(AppState::Keys::offerwallPending), 0);
+    for (int frame = 0; frame < 1200 && AppState::GetInt(AppState::Keys::offerwallPending) == 0; ++frame)
+        Step();
+    EXPECT_EQ(AppState::GetInt(AppState::Keys::offerwallPending), 25) << "kept for the next visit";
+    Visit();
+    EXPECT_NEAR(FramesToPayout(), 30, 3) << "the first poll";
+    Step(40);
+    EXPECT_EQ(Page_Gift::instance->lastProductID, "offerwall_25");
 }
 
 } // namespace

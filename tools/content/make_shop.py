@@ -90,6 +90,7 @@ SETTINGS = {
     "tokenWatchVideoReward": 3,
     "urlAppStore": "https://store.example.org/app",
     "appPackageId": "org.example.globetrail",
+    "offerwallSdkKey": "",
 }
 
 
@@ -298,13 +299,26 @@ def daily_tile():
     ])
 
 
+def offerwall():
+    keyed(SHOP_TEXTS, "ANIM/MAIN/OFFERWALL/LABEL", "shop_offerwall")
+    keyed(SHOP_TEXTS, "ANIM/MAIN/OFFERWALL/NOT_READY/LABEL", "shop_offerwall_not_ready")
+    keyed(SHOP_TEXTS, "ANIM/MAIN/CHECKING/LABEL", "shop_checking")
+    wall = button("OFFERWALL", [SIDE_X, -240, 0], 440, 160, VIOLET, 33, SHOP, "OnOpenOfferwall", [
+        icon("GEM", [-150, 0, 0], "GEM", 80, 34), text("LABEL", [40, 0, 0], 40, 34, WHITE, 300, 80),
+        not_ready([0, -65, 0], 300)])
+    checking = node("CHECKING", [SIDE_X, -240, 0], [sprite("FRAME", 440, 160, GREY, 33)],
+                    [text("LABEL", None, 40, 34, WHITE, 400, 80)], active=False)
+    return wall, checking
+
+
 def main_panel():
     keyed(SHOP_TEXTS, "ANIM/MAIN/BANNER/TITLE", "shop_title")
     keyed(SHOP_TEXTS, "ANIM/MAIN/BTN_EXIT/LABEL", "shop_close")
+    wall, checking = offerwall()
     return node("MAIN", [0, -60, 0], [sprite("FRAME", FRAME_W, FRAME_H, PAPER, 30, blocksInput=True)], [
         node("BANNER", [0, FRAME_H / 2 - 20, 0], [sprite("FRAME", 700, 120, GOLD, 31)],
              [text("TITLE", None, 64, 32, INK, 660, 100)]),
-        offer_list(), daily_tile(),
+        offer_list(), daily_tile(), wall, checking,
         button("BTN_EXIT", [SIDE_X, -FRAME_H / 2 + 90, 0], 300, 90, BLUE, 33, SHOP, "OnCloseShop",
                [text("LABEL", None, 36, 34, WHITE, 280, 70)]),
     ], active=False)
@@ -341,7 +355,8 @@ def shop_page():
         "pivotMainShop": "ANIM/MAIN", "pivotBanner": m + "BANNER", "pivotMainMenu": m + "LIST",
         "scrollView": m + "LIST", "pivotDailyGift": m + "DAILY", "animDailyGift": d + "PRESENT_ANIM",
         "pivotDailyGiftExclamation": d + "EXCLAMATION", "labelDailyGiftTimer": d + "TIMER",
-        "btnExit": m + "BTN_EXIT", "cam3DUI": "cam3DUI",
+        "pivotOfferwall": m + "OFFERWALL", "pivotOfferwallNotReady": m + "OFFERWALL/NOT_READY",
+        "pivotOfferwallChecking": m + "CHECKING", "btnExit": m + "BTN_EXIT", "cam3DUI": "cam3DUI",
         "textLabels": [p for p, _ in SHOP_TEXTS], "textKeys": [k for _, k in SHOP_TEXTS],
     }
     return node(SHOP, components=[{"type": "Panel", "depth": 30}, fields], children=[mini, anim, camera()])
