@@ -92,6 +92,8 @@
 #include "engine/scene/Template.h"
 
 #include "services/AdController.h"
+#include "services/Page_RateTheGame.h"
+#include "services/Page_Shop.h"
 #include "services/ServicesComponents.h"
 #include "services/Tolvo.h"
 
@@ -209,6 +211,8 @@ inline void ResetGameStatics()
     game::SoundManager::Reset();
     game::Tolvo::Reset();
     game::AdController::Reset();
+    game::Page_Shop::Reset();
+    game::Page_RateTheGame::Reset();
     game::Analytics::Reset();
     game::AppState::Reset();
     game::Utils::Reset();

@@ -14,11 +14,6 @@ namespace game {
 namespace {
 
 using T = Gift::Type;
-const std::initializer_list<std::pair<std::string_view, T>> TypeNames {{"UNKNOWN", T::UNKNOWN},
-    {"SILVERCOINS", T::SILVERCOINS}, {"GOLDCOINS", T::GOLDCOINS}, {"GREENCOINS", T::GREENCOINS},
-    {"BANKNOTES", T::BANKNOTES}, {"TOKENS", T::TOKENS}, {"TOKENROLLS", T::TOKENROLLS},
-    {"SUPERTOKENS", T::SUPERTOKENS}, {"GEMS", T::GEMS}, {"DIAMONDS", T::DIAMONDS}, {"ITEM", T::ITEM},
-    {"CONNECTION", T::CONNECTION}};
 
 Gift::Type TypeOfCode(char letter, int32_t count)
 {
@@ -44,6 +39,12 @@ std::string Format(std::string_view key, const std::string& number)
 }
 
 } // namespace
+
+const std::initializer_list<std::pair<std::string_view, Gift::Type>> Gift::TypeNames {{"UNKNOWN", T::UNKNOWN},
+    {"SILVERCOINS", T::SILVERCOINS}, {"GOLDCOINS", T::GOLDCOINS}, {"GREENCOINS", T::GREENCOINS},
+    {"BANKNOTES", T::BANKNOTES}, {"TOKENS", T::TOKENS}, {"TOKENROLLS", T::TOKENROLLS},
+    {"SUPERTOKENS", T::SUPERTOKENS}, {"GEMS", T::GEMS}, {"DIAMONDS", T::DIAMONDS}, {"ITEM", T::ITEM},
+    {"CONNECTION", T::CONNECTION}};
 
 Gift::Gift(Type t, int32_t c, int32_t a, std::string n) : type(t), count(c), amount_per_count(a), name(std::move(n)) {}
 

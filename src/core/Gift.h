@@ -3,8 +3,10 @@
 #include "engine/base/Handle.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -33,6 +35,9 @@ struct Gift {
         CONNECTION = 11,
         NUM_TYPES = 12,
     };
+
+    // The types' names in content files.
+    static const std::initializer_list<std::pair<std::string_view, Type>> TypeNames;
 
     Type type = Type::UNKNOWN;
     int32_t count = 0;

@@ -36,12 +36,14 @@ BLUE = [0.22, 0.45, 0.8, 1]
 VIOLET = [0.55, 0.3, 0.8, 1]
 GREY = [0.45, 0.47, 0.52, 0.9]
 GOLD = [1, 0.8, 0.2, 1]
+# The counters' own colours of the status bar's icons.
+ICON_COLORS = {"COIN": [1, 0.78, 0.15, 1], "TOKEN": [0.55, 0.8, 1, 1], "GEM": [0.45, 0.85, 1, 1], "BAG": [0.9, 0.5, 0.3, 1]}
 RED = [0.86, 0.2, 0.25, 1]
 SNAP = 0.05
 
-# The mini bar rests under the status bar and hides above the screen's top edge.
-MINI_Y = 470
-MINI_HIDDEN_Y = 900
+# The mini bar rests at the bottom of the screen, clear of the board's city banner, and hides below it.
+MINI_Y = -640
+MINI_HIDDEN_Y = -950
 # The full panel: the list on the left, the daily gift and the offer wall on the right.
 FRAME_W, FRAME_H = 1700, 1180
 LIST_X, LIST_W, LIST_H = -260, 1040, 820
@@ -188,8 +190,9 @@ def button(name, position, width, height, color, depth, page, message, children=
                 children, active)
 
 
-def icon(name, position, sprite_name, size, depth, color=WHITE):
-    return node(name, position, [sprite(sprite_name, size, size, color, depth, None)])
+def icon(name, position, sprite_name, size, depth, color=None):
+    return node(name, position, [sprite(sprite_name, size, size, color or ICON_COLORS.get(sprite_name, WHITE), depth,
+                                        None)])
 
 
 def not_ready(position, width):
@@ -238,12 +241,14 @@ def mini_bar():
 
 def medi_panel():
     keyed(SHOP_TEXTS, "ANIM/MEDI/BTN_EXIT/LABEL", "shop_close")
+    keyed(SHOP_TEXTS, "ANIM/MEDI/TITLE", "shop_title")
     offers = []
     for name, kind, message, title in (("COINS", "CoinVideoReward", "OnWatchCoinVideo", "shop_medi_coins"),
                                        ("TOKENS", "TokenVideoReward", "OnWatchVideo", "shop_medi_tokens")):
         offer = video_offer("ANIM/MEDI", name, -160, kind, message, title, 52)
         offers.append(offer)
     return node("MEDI", [0, -40, 0], [sprite("FRAME", 1300, 520, PAPER, 50, blocksInput=True)], [
+        text("TITLE", [0, 180, 0], 60, 52, INK, 900, 90),
         *offers,
         button("BTN_EXIT", [0, -180, 0], 300, 90, BLUE, 52, SHOP, "OnCloseShop",
                [text("LABEL", None, 36, 53, WHITE, 280, 70)]),
@@ -278,7 +283,7 @@ def offer_list():
 
 def daily_tile():
     keyed(SHOP_TEXTS, "ANIM/MAIN/DAILY/TITLE", "daily_gift")
-    keyed(SHOP_TEXTS, "ANIM/MAIN/DAILY/NEXT", "shop_next_gift")
+    keyed(SHOP_TEXTS, "ANIM/MAIN/DAILY/TIMER/NEXT", "shop_next_gift")
     model = node("PRESENT", [0, PRESENT_Y, 0], [{"type": "MeshRenderer", "mesh": "meshes/shop/Present",
                                                  "material": "materials/gift/Gift"}], layer=LAYER_3D,
                  scale=[PRESENT_SCALE] * 3)
@@ -294,8 +299,9 @@ def daily_tile():
         node("EXCLAMATION", [160, 150, 0], [sprite("DISC", 80, 80, RED, 36, None)],
              [node("MARK", components=[label(56, 37, WHITE, 60, 70) | {"text": "!"}])],
              active=False),
-        text("NEXT", [0, -165, 0], 30, 34, INK, 400, 50),
-        auto_text("TIMER", [0, -210, 0], 40, 34, INK, 400, 60, "TimeToDailyGift") | {"active": False},
+        # The caption goes with the countdown, which shows only while the gift is not ready.
+        auto_text("TIMER", [0, -210, 0], 40, 34, INK, 400, 60, "TimeToDailyGift") | {
+            "active": False, "children": [text("NEXT", [0, 45, 0], 30, 34, INK, 400, 50)]},
     ])
 
 
