@@ -94,6 +94,8 @@
 #include "services/AdController.h"
 #include "services/Page_VideoAd.h"
 #include "services/LocalNotifications.h"
+#include "services/Page_RateTheGame.h"
+#include "services/Page_Shop.h"
 #include "services/ServicesComponents.h"
 #include "services/SocialNetworkController.h"
 #include "services/Tolvo.h"
@@ -215,6 +217,8 @@ inline void ResetGameStatics()
     game::LocalNotifications::Reset();
     game::AdController::Reset();
     game::Page_VideoAd::Reset();
+    game::Page_Shop::Reset();
+    game::Page_RateTheGame::Reset();
     game::Analytics::Reset();
     game::AppState::Reset();
     game::Utils::Reset();

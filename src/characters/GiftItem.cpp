@@ -21,12 +21,6 @@ using engine::Vec3;
 namespace math = engine::math;
 using T = Gift::Type;
 
-const std::initializer_list<std::pair<std::string_view, T>> TypeNames {{"UNKNOWN", T::UNKNOWN},
-    {"SILVERCOINS", T::SILVERCOINS}, {"GOLDCOINS", T::GOLDCOINS}, {"GREENCOINS", T::GREENCOINS},
-    {"BANKNOTES", T::BANKNOTES}, {"TOKENS", T::TOKENS}, {"TOKENROLLS", T::TOKENROLLS},
-    {"SUPERTOKENS", T::SUPERTOKENS}, {"GEMS", T::GEMS}, {"DIAMONDS", T::DIAMONDS}, {"ITEM", T::ITEM},
-    {"CONNECTION", T::CONNECTION}};
-
 // The icon shrinks to half its size over its last 400 UI units.
 constexpr float ShrinkDistance = 400;
 
@@ -75,14 +69,14 @@ void GiftItem::FinalizeTransfer()
 
 void GiftItem::ReadFields(engine::FieldReader& fields)
 {
-    fields.ReadEnum("giftType", type, TypeNames);
+    fields.ReadEnum("giftType", type, Gift::TypeNames);
     fields.Read("amount", amount);
     fields.Read("direction", direction);
 }
 
 void GiftItem::WriteFields(engine::FieldWriter& fields) const
 {
-    fields.WriteEnum("giftType", type, TypeNames);
+    fields.WriteEnum("giftType", type, Gift::TypeNames);
     fields.Write("amount", amount);
     fields.Write("direction", direction);
 }

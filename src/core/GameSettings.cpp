@@ -28,23 +28,6 @@ void ReadLanguages(engine::FieldReader& f, std::vector<Language>& out)
     });
 }
 
-void ReadGifts(engine::FieldReader& f, std::string_view key, std::vector<Gift>& out)
-{
-    using T = Gift::Type;
-    f.ReadList(key, [&out](engine::FieldReader& e) {
-        Gift gift;
-        e.ReadEnum("type", gift.type,
-            {{"UNKNOWN", T::UNKNOWN}, {"SILVERCOINS", T::SILVERCOINS}, {"GOLDCOINS", T::GOLDCOINS},
-                {"GREENCOINS", T::GREENCOINS}, {"BANKNOTES", T::BANKNOTES}, {"TOKENS", T::TOKENS},
-                {"TOKENROLLS", T::TOKENROLLS}, {"SUPERTOKENS", T::SUPERTOKENS}, {"GEMS", T::GEMS},
-                {"DIAMONDS", T::DIAMONDS}, {"ITEM", T::ITEM}, {"CONNECTION", T::CONNECTION}});
-        e.Read("count", gift.count);
-        e.Read("amount_per_count", gift.amount_per_count);
-        e.Read("name", gift.name);
-        out.push_back(gift);
-    });
-}
-
 // Logs the first read past a short list of the content.
 void LogShortList(bool& logged, std::string_view list, int index, size_t size)
 {
@@ -106,7 +89,7 @@ void GameSettings::ReadFields(engine::FieldReader& f)
     f.Read("tokenWatchVideoReward", tokenWatchVideoReward);
     f.Read("coinWatchVideoReward", coinWatchVideoReward);
     f.Read("prizeCorrectAnswer", prizeCorrectAnswer);
-    ReadGifts(f, "prizeDailyChallenge", prizeDailyChallenge);
+    Gift::ReadList(f, "prizeDailyChallenge", prizeDailyChallenge);
     f.Read("hoursBetweenDailyChallenge", hoursBetweenDailyChallenge);
     f.Read("maxStreak", maxStreak);
     f.Read("gemsToUnlockNewRound", gemsToUnlockNewRound);
@@ -133,6 +116,7 @@ void GameSettings::ReadFields(engine::FieldReader& f)
     f.Read("urlSocialNetworkPage", urlSocialNetworkPage);
     f.Read("urlVideoChannel", urlVideoChannel);
     f.Read("urlDeveloperContact", urlDeveloperContact);
+    f.Read("urlAppStore", urlAppStore);
     f.Read("urlTranslationServer", urlTranslationServer);
     f.Read("urlSocialNetworkService", urlSocialNetworkService);
     f.Read("checksumWord", checksumWord);

@@ -73,6 +73,8 @@ public:
     std::string urlSocialNetworkPage;
     std::string urlVideoChannel;
     std::string urlDeveloperContact;
+    // The app's page in the app store, opened with the package id as its query key "id".
+    std::string urlAppStore;
     // The translation server's base address and the checksum's constants it shares with the game: a word
     // of 8 letters, the running addend's start, the mask taken of each unit and a 58-character alphabet.
     std::string urlTranslationServer;

@@ -4,6 +4,8 @@
 #include "core/Utils.h"
 
 #include "engine/platform/Localization.h"
+#include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 
 #include <cctype>
 
@@ -11,9 +13,10 @@ namespace game {
 
 namespace {
 
+using T = Gift::Type;
+
 Gift::Type TypeOfCode(char letter, int32_t count)
 {
-    using T = Gift::Type;
     switch (std::tolower(static_cast<unsigned char>(letter))) {
     case 't':
         return count == 10 ? T::TOKENROLLS : count == 100 ? T::SUPERTOKENS : T::TOKENS;
@@ -37,6 +40,12 @@ std::string Format(std::string_view key, const std::string& number)
 
 } // namespace
 
+const std::initializer_list<std::pair<std::string_view, Gift::Type>> Gift::TypeNames {{"UNKNOWN", T::UNKNOWN},
+    {"SILVERCOINS", T::SILVERCOINS}, {"GOLDCOINS", T::GOLDCOINS}, {"GREENCOINS", T::GREENCOINS},
+    {"BANKNOTES", T::BANKNOTES}, {"TOKENS", T::TOKENS}, {"TOKENROLLS", T::TOKENROLLS},
+    {"SUPERTOKENS", T::SUPERTOKENS}, {"GEMS", T::GEMS}, {"DIAMONDS", T::DIAMONDS}, {"ITEM", T::ITEM},
+    {"CONNECTION", T::CONNECTION}};
+
 Gift::Gift(Type t, int32_t c, int32_t a, std::string n) : type(t), count(c), amount_per_count(a), name(std::move(n)) {}
 
 Gift::Gift(std::string_view code, std::string n) : amount_per_count(1), name(std::move(n))
@@ -45,6 +54,28 @@ Gift::Gift(std::string_view code, std::string n) : amount_per_count(1), name(std
         return;
     count = Utils::ParseIntWithDefault(code.substr(1), 1);
     type = TypeOfCode(code.front(), count);
+}
+
+void Gift::ReadList(engine::FieldReader& f, std::string_view key, std::vector<Gift>& out)
+{
+    f.ReadList(key, [&out](engine::FieldReader& e) {
+        Gift gift;
+        e.ReadEnum("type", gift.type, TypeNames);
+        e.Read("count", gift.count);
+        e.Read("amount_per_count", gift.amount_per_count);
+        e.Read("name", gift.name);
+        out.push_back(gift);
+    });
+}
+
+void Gift::WriteList(engine::FieldWriter& f, std::string_view key, const std::vector<Gift>& gifts)
+{
+    f.WriteList(key, gifts.size(), [&gifts](size_t i, engine::FieldWriter& e) {
+        e.WriteEnum("type", gifts[i].type, TypeNames);
+        e.Write("count", int(gifts[i].count));
+        e.Write("amount_per_count", int(gifts[i].amount_per_count));
+        e.Write("name", gifts[i].name);
+    });
 }
 
 int32_t Gift::Value() const { return int32_t(uint32_t(count) * uint32_t(amount_per_count)); }

@@ -3,12 +3,17 @@
 #include "engine/base/Handle.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
+class FieldReader;
+class FieldWriter;
 class Label;
-}
+} // namespace engine
 
 namespace game {
 
@@ -31,6 +36,9 @@ struct Gift {
         NUM_TYPES = 12,
     };
 
+    // The types' names in content files.
+    static const std::initializer_list<std::pair<std::string_view, Type>> TypeNames;
+
     Type type = Type::UNKNOWN;
     int32_t count = 0;
     int32_t amount_per_count = 0;
@@ -47,6 +55,9 @@ struct Gift {
     static bool IsTokens(Type t) { return t >= Type::TOKENS && t <= Type::SUPERTOKENS; }
     static bool IsGems(Type t) { return t == Type::GEMS || t == Type::DIAMONDS; }
 
+    // The gifts of a content list at key: each with its type, count, amount_per_count and name.
+    static void ReadList(engine::FieldReader& f, std::string_view key, std::vector<Gift>& out);
+    static void WriteList(engine::FieldWriter& f, std::string_view key, const std::vector<Gift>& gifts);
     // count times amount_per_count, wrapping as 32-bit arithmetic does.
     int32_t Value() const;
     // The value with thousands separators; with the currency, put into "x_coins", "x_tokens" or

@@ -26,14 +26,13 @@ public:
     // Six characters of the alphabet; empty (logged) without one.
     static std::string CalculateChecksum(std::string_view key);
     static std::string GetUserID();
+    // A query value with every byte outside the unreserved set as %XX.
+    static std::string PercentEncoded(std::string_view value);
     static void Reset() { instance = nullptr; }
 
 protected:
     void OnBegin() override { instance = this; }
     void OnRemoved() override;
-
-private:
-    static std::string PercentEncoded(std::string_view value);
 };
 
 } // namespace game

@@ -69,10 +69,13 @@ protected:
             LinkAllBut(shipped / parent, root / parent, fs::path(damaged.sheet).filename());
         const std::string bytes = engine::FileSystem::ReadAllBytes(shipped / damaged.sheet).value_or("");
         if (damaged.damage == Damage::CutInHalf) {
-            // A cut right after a line end leaves a whole, shorter sheet: cut inside the row that follows.
+            // A cut at a line end, or in a row's last column, leaves a whole, shorter sheet: the row at the
+            // middle loses its last column.
             size_t half = bytes.size() / 2;
-            if (half > 0 && half < bytes.size() && bytes[half - 1] == '\n')
-                ++half;
+            const size_t rowStart = half > 0 ? bytes.rfind('\n', half - 1) + 1 : 0;
+            const size_t lastComma = bytes.rfind(',', bytes.find('\n', half));
+            if (lastComma != std::string::npos && lastComma >= rowStart)
+                half = lastComma;
             EXPECT_TRUE(engine::FileSystem::WriteAllText(root / damaged.sheet, bytes.substr(0, half)));
         }
         if (damaged.damage == Damage::Emptied) {

@@ -7,6 +7,7 @@
 #include "quiz/QuestionController.h"
 #include "quiz/QuestionSpot.h"
 #include "quiz/Page_TravelOverview.h"
+#include "services/Page_Shop.h"
 #include "world/City.h"
 #include "world/Connection.h"
 
@@ -42,14 +43,6 @@ protected:
         return renderer && renderer->SharedMesh() ? renderer->SharedMesh()->Bounds().extents.x * node.LossyScale().x : 0;
     }
 
-    // The bar's banner as the player reads it: empty while it is not shown.
-    static std::string Note()
-    {
-        const Page_GameState& bar = *Page_GameState::instance;
-        if (!bar.pivotMessage->ActiveInHierarchy())
-            return {};
-        return bar.labelMessageTitle->Text() + " / " + bar.labelMessageSubtitle->Text();
-    }
     static bool MoneyRed()
     {
         const engine::Rgba c = Page_GameState::labelMoney->Color();
@@ -60,9 +53,15 @@ protected:
         const engine::Rgba c = Page_GameState::instance->labelQuestions->Color();
         return c.g < 0.5f;
     }
-    void WaitForTheNoteToGo()
+    static bool MiniBarOpen(Page_Shop::Mode mode)
     {
-        ASSERT_TRUE(RunUntil([] { return Note().empty(); }, 1200)) << "the note stays: " << Note();
+        const Page_Shop& shop = *Page_Shop::instance;
+        return shop.mini && shop.state == Page_Shop::State::OPEN && shop.mode == mode;
+    }
+    void CloseMiniBar()
+    {
+        Page_Shop::instance->OnCloseShop();
+        ASSERT_TRUE(RunUntil([] { return Page_Shop::instance->state == Page_Shop::State::CLOSED; }, 120));
     }
 
     // The neighbours a ticket can be bought to from the current city.
@@ -118,9 +117,9 @@ TEST_F(BoardTap, AVisitedCitysStarsStaySmallAndEachNeighbourTakesATapOnItsRing)
     }
 }
 
-// Too few coins for a ticket, too few tokens for a box: without the shop to offer more, each tap says why
-// it does nothing and what brings the player on; the red counters turn back once there is enough.
-TEST_F(BoardTap, ATicketOrABoxThePlayerCannotPaySaysWhyAndHowLongToWait)
+// Too few coins for a ticket, too few tokens for a box: the shop's mini bar offers a video for more; the red
+// counters turn back once there is enough.
+TEST_F(BoardTap, ATicketOrABoxThePlayerCannotPayOpensTheShopsMiniBar)
 {
     ASSERT_TRUE(loaded);
     // The saved game the title page continues holds no token.
@@ -131,11 +130,9 @@ TEST_F(BoardTap, ATicketOrABoxThePlayerCannotPaySaysWhyAndHowLongToWait)
     if (HasFatalFailure())
         return;
 
-    // Arrived without tokens: the boxes stand crossed out and the note tells the wait for the next one.
-    ASSERT_TRUE(RunUntil([] { return Note().find("Not enough tokens") != std::string::npos; }, 600))
-        << "no note on arrival without tokens: '" << Note() << "'";
-    EXPECT_NE(Note().find("arrives in 4:5"), std::string::npos) << "about five minutes to the next token: " << Note();
-    WaitForTheNoteToGo();
+    // Arrived without tokens: the boxes stand crossed out and the mini bar offers tokens.
+    ASSERT_TRUE(RunUntil([] { return MiniBarOpen(Page_Shop::Mode::TOKENS); }, 600)) << "no token offer on arrival";
+    CloseMiniBar();
     if (HasFatalFailure())
         return;
     QuestionSpot* box = nullptr;
@@ -145,12 +142,12 @@ TEST_F(BoardTap, ATicketOrABoxThePlayerCannotPaySaysWhyAndHowLongToWait)
     ASSERT_NE(box, nullptr);
     TapVisiblePart(box->Object());
     EXPECT_TRUE(Menu::IsState(Menu::State::Overview_Travel));
-    EXPECT_NE(Note().find("Not enough tokens"), std::string::npos) << "a tap on a crossed-out box: '" << Note() << "'";
+    EXPECT_TRUE(RunUntil([] { return MiniBarOpen(Page_Shop::Mode::TOKENS); }, 120)) << "a tap on a crossed-out box";
     EXPECT_TRUE(TokensRed());
     GameState::SetNumTokens(3);
     RunUntil([] { return false; }, 30);
     EXPECT_FALSE(TokensRed()) << "tokens again";
-    WaitForTheNoteToGo();
+    CloseMiniBar();
     if (HasFatalFailure())
         return;
 
@@ -167,8 +164,7 @@ TEST_F(BoardTap, ATicketOrABoxThePlayerCannotPaySaysWhyAndHowLongToWait)
     ASSERT_NE(buy, nullptr);
     TapAt(engine::UiRoot::Main()->WorldToScreen(buy->Position()));
     EXPECT_TRUE(Menu::IsState(Menu::State::Overview_Travel)) << "no ticket is bought";
-    EXPECT_NE(Note().find("Not enough coins"), std::string::npos) << Note();
-    EXPECT_NE(Note().find(" 7 coins more"), std::string::npos) << Note();
+    EXPECT_TRUE(RunUntil([] { return MiniBarOpen(Page_Shop::Mode::COINS); }, 120)) << "the coin offer";
     GameState::SetMoney(price);
     RunUntil([] { return false; }, 30);
     EXPECT_FALSE(MoneyRed()) << "enough coins for the open ticket";
