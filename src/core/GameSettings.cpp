@@ -133,6 +133,7 @@ void GameSettings::ReadFields(engine::FieldReader& f)
     f.Read("urlVideoChannel", urlVideoChannel);
     f.Read("urlDeveloperContact", urlDeveloperContact);
     f.Read("urlTranslationServer", urlTranslationServer);
+    f.Read("urlCrossPromoFeed", urlCrossPromoFeed);
     f.Read("checksumWord", checksumWord);
     f.Read("checksumStart", checksumStart);
     f.Read("checksumMask", checksumMask);

@@ -74,6 +74,8 @@ public:
     // The translation server's base address and the checksum's constants it shares with the game: a word
     // of 8 letters, the running addend's start, the mask taken of each unit and a 58-character alphabet.
     std::string urlTranslationServer;
+    // The publisher's cross-promotion feed (https, ending in "xpromo/"); empty keeps the library off.
+    std::string urlCrossPromoFeed;
     std::string checksumWord;
     int checksumStart = 0;
     int checksumMask = 0;
