@@ -117,7 +117,8 @@ TEST_F(ContentFiles, EveryFileLoadsWithoutComplaint)
         EXPECT_TRUE(LoadAsItsKind(path)) << path << ": not loadable as any content kind";
         EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0) << path;
         for (const auto& line : log.Lines())
-            ADD_FAILURE() << path << ": " << line.text;
+            if (line.level != LogLevel::Message)
+                ADD_FAILURE() << path << ": " << line.text;
     }
 }
 

@@ -106,7 +106,8 @@ TEST_F(MissionContent, EverySheetShipsAndLoadsWithoutAFinding)
     // Validations, line breaks, unknown names: every finding of the loading is a warning or an error.
     EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0);
     for (const auto& line : log.Lines())
-        ADD_FAILURE() << line.text;
+        if (line.level != LogLevel::Message)
+            ADD_FAILURE() << line.text;
 }
 
 // The key row names every language the game ships, and each row has a text in each.

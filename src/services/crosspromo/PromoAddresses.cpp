@@ -1,7 +1,8 @@
 #include "services/crosspromo/PromoAddresses.h"
 
+#include "engine/net/WebAddress.h"
+
 #include <algorithm>
-#include <array>
 
 namespace TXP {
 
@@ -19,11 +20,6 @@ std::string Lower(std::string_view text)
     return out;
 }
 
-bool HasControlOrBlank(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) <= 0x20 || c == 0x7F; });
-}
-
 std::string Join(std::string_view base, std::string_view path)
 {
     std::string out(base);
@@ -34,8 +30,8 @@ std::string Join(std::string_view base, std::string_view path)
 
 std::string Media(std::string_view base, std::string_view folderName, std::string_view kind, std::string_view file)
 {
-    return std::string(base) + PromoAddresses::EncodeSegment(PromoAddresses::Normalise(folderName)) + "/" +
-           std::string(kind) + "/" + PromoAddresses::EncodeSegment(file);
+    return std::string(base) + engine::WebAddress::EncodeSegment(PromoAddresses::Normalise(folderName)) + "/" +
+           std::string(kind) + "/" + engine::WebAddress::EncodeSegment(file);
 }
 
 } // namespace
@@ -47,37 +43,14 @@ std::string PromoAddresses::Normalise(std::string_view id)
     return out;
 }
 
-std::string PromoAddresses::EncodeSegment(std::string_view segment)
-{
-    static constexpr std::array<char, 16> Hex = {
-        '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
-    std::string out;
-    for (const char c : segment) {
-        if (IsAsciiLetterOrDigit(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += c;
-            continue;
-        }
-        const auto byte = uint8_t(c);
-        out += '%';
-        out += Hex[byte >> 4];
-        out += Hex[byte & 0xF];
-    }
-    return out;
-}
-
 bool PromoAddresses::IsServerUrl(std::string_view base)
 {
-    if (HasControlOrBlank(base) || !base.ends_with("xpromo/"))
-        return false;
-    const std::string lower = Lower(base);
-    if (lower.starts_with("https://"))
-        return lower.size() > std::string_view("https://").size() && lower[8] != '/';
-    return lower.starts_with("http://127.0.0.1:") || lower.starts_with("http://127.0.0.1/");
+    return base.ends_with("xpromo/") && engine::WebAddress::IsAllowed(base);
 }
 
 std::string PromoAddresses::GameFeed(std::string_view base, std::string_view gameId)
 {
-    const std::string g = EncodeSegment(gameId);
+    const std::string g = engine::WebAddress::EncodeSegment(gameId);
     return Join(base, g + "/" + g + ".json");
 }
 
@@ -107,8 +80,7 @@ bool PromoAddresses::IsSafeMediaName(std::string_view name, std::string_view gam
 
 bool PromoAddresses::IsOpenable(std::string_view address)
 {
-    const std::string lower = Lower(address);
-    return lower.starts_with("https://") && lower.size() > 8 && lower[8] != '/' && !HasControlOrBlank(address);
+    return engine::WebAddress::IsHttps(address) && engine::WebAddress::IsAllowed(address);
 }
 
 } // namespace TXP

@@ -11,11 +11,9 @@ class PromoAddresses {
 public:
     // Lower case, every space removed: how game ids and server folders are spelt.
     static std::string Normalise(std::string_view id);
-    // Each byte outside letters, digits and "-._~" as %XX, so a feed value stays one path segment.
-    static std::string EncodeSegment(std::string_view segment);
 
-    // An address the feeds may come from: https (plain http to the loopback address only, for a local
-    // server), its path ending in "xpromo/".
+    // An address the feeds may come from: one the web requests allow (https; plain http only to this
+    // machine, for a local server), its path ending in "xpromo/". Feed values join it as encoded segments.
     static bool IsServerUrl(std::string_view base);
     static std::string GameFeed(std::string_view base, std::string_view gameId);
     static std::string GlobalFeed(std::string_view base, bool test);

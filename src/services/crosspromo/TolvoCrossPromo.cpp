@@ -4,9 +4,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/net/WebRequest.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/platform/PlatformStore.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/video/VideoDecoder.h"
 
 namespace TXP {
 
@@ -72,10 +76,41 @@ void TolvoCrossPromo::OnCreate()
         return;
     }
     online = true;
+    std::error_code error;
+    std::filesystem::create_directories(CachePath(""), error);
     const auto cached = engine::FileSystem::ReadAllText(CachePath(gameId + ".json"));
     if (cached) {
         Info("TXP: Json exists, loading from disk");
         SetupPromoGames(*cached, gameId + ".json");
+    }
+    StartSequence(DownloadFeed(PromoAddresses::GameFeed(serverUrl, gameId), false));
+    StartSequence(DownloadFeed(PromoAddresses::GlobalFeed(serverUrl, testCrossPromo), true));
+}
+
+engine::Sequence TolvoCrossPromo::DownloadFeed(std::string url, bool global)
+{
+    const std::string file = global ? "global.json" : gameId + ".json";
+    const std::string what = global ? "Global Json" : "Json";
+    const std::string retrying = global ? "TXP: Retrying global json download in 30 seconds"
+                                        : "TXP: Retrying json download in 30 seconds";
+    engine::WebRequestOptions options;
+    options.maxBodyBytes = MaxFeedBytes;
+    for (int attempt = 1;; ++attempt) {
+        const auto request = engine::WebRequest::GetText(url, options);
+        co_await engine::wait::Until {[&request] { return request->IsDone(); }};
+        const engine::WebResponse& response = request->Response();
+        if (response.Ok()) {
+            // Parsed before it is cached: a bad download never replaces a good cache.
+            const bool good = global ? SetupGlobalPromo(response.body, file) : SetupPromoGames(response.body, file);
+            if (good)
+                engine::FileSystem::WriteAllText(CachePath(file), response.body);
+            co_return;
+        }
+        engine::Log::Error("TXP: " + what + " download error: " + response.error);
+        if (attempt >= Tries)
+            co_return;
+        Info(retrying);
+        co_await engine::wait::RealSeconds {RetrySeconds};
     }
 }
 
@@ -116,6 +151,8 @@ bool TolvoCrossPromo::SetupGlobalPromo(std::string_view json, std::string_view s
     if (!global)
         return false;
     globalPromoGame = std::move(*global);
+    globalPromoGame->shownToPlayer =
+        engine::PlatformStore::GetString(LastShownGlobalPromoKey) == globalPromoGame->folderName;
     // A game never promotes itself.
     if (PromoAddresses::Normalise(globalPromoGame->folderName) == gameId)
         globalPromoGame->shownToPlayer = true;
@@ -151,6 +188,75 @@ void TolvoCrossPromo::FetchIfNotOnDisk(const std::string& assetName, AssetType t
     }
     Info("TXP: Downloading " + kind + ", " + assetName);
     SetAssetAvailability(type, game, false);
+    if (downloading.insert(assetName).second) {
+        const std::string folder = game == GlobalGame ? globalPromoGame->folderName
+                                                      : promoGames[size_t(game)].gameData.folderName;
+        const std::string url = type == AssetType::video ? PromoAddresses::Video(serverUrl, folder, assetName)
+                                                         : PromoAddresses::Image(serverUrl, folder, assetName);
+        StartSequence(DownloadAsset(assetName, url, type));
+    }
+}
+
+engine::Sequence TolvoCrossPromo::DownloadAsset(std::string assetName, std::string url, AssetType type)
+{
+    engine::WebRequestOptions options;
+    options.maxBodyBytes = MaxMediaBytes;
+    for (int attempt = 1;; ++attempt) {
+        const auto request = engine::WebRequest::GetBytes(url, options);
+        co_await engine::wait::Until {[&request] { return request->IsDone(); }};
+        const engine::WebResponse& response = request->Response();
+        if (response.Ok()) {
+            if (StoreAsset(assetName, type, response.body))
+                RefreshAvailability();
+            break;
+        }
+        engine::Log::Error("TXP: Asset download error: " + response.error);
+        if (attempt >= Tries)
+            break;
+        Info("TXP: Retrying asset download in 30 seconds");
+        co_await engine::wait::RealSeconds {RetrySeconds};
+    }
+    downloading.erase(assetName);
+}
+
+bool TolvoCrossPromo::StoreAsset(const std::string& assetName, AssetType type, const std::string& bytes) const
+{
+    const std::filesystem::path target = CachePath(assetName);
+    // A leading dot is no media name, so no feed can name the file being checked.
+    const std::filesystem::path partial = CachePath("." + assetName + ".download");
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    if (!engine::FileSystem::WriteAllText(partial, bytes))
+        return false;
+    std::string reason;
+    const bool decodes = type == AssetType::video ? engine::VideoDecoder::Open(partial, reason) != nullptr
+                                                  : engine::ImageDecoder::Decode(bytes, reason).has_value();
+    if (!decodes) {
+        engine::Log::Error("TXP: " + std::string(AssetTypeName(type)) + " " + assetName + " does not decode (" +
+                           reason + "); not kept");
+        engine::FileSystem::Delete(partial);
+        return false;
+    }
+    return engine::FileSystem::Move(partial, target);
+}
+
+bool TolvoCrossPromo::IsOnDisk(std::string_view assetName) const
+{
+    return PromoAddresses::IsSafeMediaName(assetName, gameId) && engine::FileSystem::Exists(CachePath(assetName));
+}
+
+void TolvoCrossPromo::RefreshAvailability()
+{
+    for (PromoGame& game : promoGames) {
+        game.clipAvailable = IsOnDisk(game.gameData.videoClip);
+        game.bannerImageAvailable = IsOnDisk(game.gameData.bannerImage);
+        game.iconImageAvailable = IsOnDisk(game.gameData.iconImage);
+        game.previewImageAvailable = IsOnDisk(game.gameData.videoPreviewImage);
+    }
+    if (globalPromoGame) {
+        globalPromoGame->largeImageAvailable = IsOnDisk(globalPromoGame->largeImage);
+        globalPromoGame->iconImageAvailable = IsOnDisk(globalPromoGame->iconImage);
+    }
 }
 
 void TolvoCrossPromo::SetAssetAvailability(AssetType type, int game, bool available)

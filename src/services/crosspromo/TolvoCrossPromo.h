@@ -5,10 +5,12 @@
 
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Sequence.h"
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,12 @@ public:
 
     static constexpr int MaxGames = 3;
     static constexpr std::string_view CacheFolder = "crosspromo";
+    // Tries of each download, and the real seconds between two.
+    static constexpr int Tries = 3;
+    static constexpr float RetrySeconds = 30;
+    static constexpr size_t MaxFeedBytes = size_t(1) << 20;
+    static constexpr size_t MaxMediaBytes = size_t(16) << 20;
+    static constexpr std::string_view LastShownGlobalPromoKey = "txp_lastShownGlobalPromo";
 
     // The feed address: filled at creation from the provider the host game sets.
     static inline std::string serverUrl;
@@ -119,12 +127,21 @@ private:
     void Info(const std::string& message) const;
     void FetchIfNotOnDisk(const std::string& assetName, AssetType type, int game);
     void SetAssetAvailability(AssetType type, int game, bool available);
+    // Each flag from the cache folder as it is now: a download may serve a game set up since it began.
+    void RefreshAvailability();
+    bool IsOnDisk(std::string_view assetName) const;
+    engine::Sequence DownloadFeed(std::string url, bool global);
+    engine::Sequence DownloadAsset(std::string assetName, std::string url, AssetType type);
+    // Writes a whole download under a temporary name, keeps it only when it decodes as its kind.
+    bool StoreAsset(const std::string& assetName, AssetType type, const std::string& bytes) const;
 
     static inline TolvoCrossPromo* instance = nullptr;
     static inline std::function<std::string()> serverUrlProvider;
 
     bool pluginDisabled = false;
     bool online = false;
+    // Media being fetched: the second set-up at start-up asks for the same files again.
+    std::set<std::string> downloading;
 };
 
 std::string_view AssetTypeName(TolvoCrossPromo::AssetType type);

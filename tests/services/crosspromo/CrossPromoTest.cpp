@@ -22,6 +22,8 @@ namespace {
 const std::filesystem::path Fixtures = std::filesystem::path(GLOBETRAIL_FIXTURES_DIR) / "crosspromo";
 const std::filesystem::path Server = Fixtures / "server/xpromo";
 constexpr std::string_view Base = "https://promo.example.com/xpromo/";
+// Nothing listens there: a download the library starts fails at once, without leaving this machine.
+constexpr std::string_view Offline = "http://127.0.0.1:9/xpromo/";
 
 std::string Read(const std::filesystem::path& path)
 {
@@ -98,7 +100,8 @@ TEST(CrossPromoFeed, BadOrMistypedJsonIsLoggedAndKeepsDefaults)
         EXPECT_FALSE(PromoFeed::ReadGames("[1, 2]", "list.json"));
         EXPECT_FALSE(PromoFeed::ReadGlobal("", "empty.json"));
         EXPECT_EQ(log.Count(LogLevel::Error), 3);
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "TXP: bad.json is no JSON object"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "TXP: bad.json: not JSON"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "TXP: list.json: PromoGameDataCollection is no JSON object"));
     }
     engine::Log::Capture log;
     const auto feed = PromoFeed::ReadGames(Read(Fixtures / "hostile/wrong_types.json"), "wrong_types.json");
@@ -109,12 +112,12 @@ TEST(CrossPromoFeed, BadOrMistypedJsonIsLoggedAndKeepsDefaults)
     EXPECT_EQ(feed->promoGameData[0].iconImage, "harbourlights_icon.png");
     for (const char* field : {"appName", "videoClip", "androidUrl"})
         EXPECT_TRUE(log.Contains(LogLevel::Warning,
-            std::string("TXP: wrong_types.json: promoGameData[0].") + field + " is not text"))
+            std::string("TXP: wrong_types.json: PromoGameDataCollection.promoGameData[0].") + field + " is not a string"))
             << field;
     const auto odd = PromoFeed::ReadGames(R"({"promoGameData": [3, {"appName": "A"}]})", "odd.json");
     ASSERT_TRUE(odd);
     ASSERT_EQ(odd->promoGameData.size(), 1u);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "promoGameData[0] is not a record"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "PromoGameDataCollection.promoGameData[0] is not an object"));
 }
 
 class CrossPromo : public TestRuntime {
@@ -135,7 +138,7 @@ protected:
                 dataFolder / "crosspromo" / (game + "_clip.webm"));
     }
 
-    TolvoCrossPromo& Start(std::string url = std::string(Base), bool showLog = false)
+    TolvoCrossPromo& Start(std::string url = std::string(Offline), bool showLog = false)
     {
         TolvoCrossPromo::serverUrl = std::move(url);
         auto& object = engine::SceneObject::Create("TolvoCrossPromo");
@@ -186,7 +189,7 @@ TEST_F(CrossPromo, TheCachedFeedGivesThreeGamesAndTheirMediaOnDisk)
 {
     Cache(Server / "globetrail/globetrail.json", {"harbourlights", "mossgarden"});
     engine::Log::Capture log;
-    TolvoCrossPromo& promo = Start(std::string(Base), true);
+    TolvoCrossPromo& promo = Start(std::string(Offline), true);
     EXPECT_TRUE(log.Contains(LogLevel::Message, "TXP: Json exists, loading from disk"));
     EXPECT_TRUE(log.Contains(LogLevel::Message, "TXP: video already exists, harbourlights_clip.webm"));
     EXPECT_TRUE(log.Contains(LogLevel::Message, "TXP: Downloading video, paperkites_clip.webm"));
