@@ -1,5 +1,6 @@
 // Cross-promotion feeds: the input read as the game feed and as the global feed, then set up by the
-// library as its cached game feed (with the media names it gives checked against the cache folder).
+// library (off, so nothing is fetched) as its game feed and its global promotion, media names checked
+// against the cache folder, games chosen.
 #include "FuzzRun.h"
 
 #include "services/crosspromo/PromoFeed.h"
@@ -12,9 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzRun run(data, size);
     TXP::PromoFeed::ReadGames(run.bytes, "fuzz.json");
     TXP::PromoFeed::ReadGlobal(run.bytes, "fuzz.json");
-    run.WriteData("crosspromo/globetrail.json");
-    TXP::TolvoCrossPromo::serverUrl = "https://promo.example.com/xpromo/";
     auto& promo = engine::SceneObject::Create("TolvoCrossPromo").AddComponent<TXP::TolvoCrossPromo>();
+    promo.SetupPromoGames(run.bytes, "globetrail.json");
     promo.SetupGlobalPromo(run.bytes, "global.json");
     promo.GetPromoGames(3);
     promo.GetPromoGame();

@@ -188,7 +188,8 @@ void TolvoCrossPromo::FetchIfNotOnDisk(const std::string& assetName, AssetType t
     }
     Info("TXP: Downloading " + kind + ", " + assetName);
     SetAssetAvailability(type, game, false);
-    if (downloading.insert(assetName).second) {
+    // Off, the library fetches nothing: a feed set up by hand only finds what is on disk.
+    if (online && downloading.insert(assetName).second) {
         const std::string folder = game == GlobalGame ? globalPromoGame->folderName
                                                       : promoGames[size_t(game)].gameData.folderName;
         const std::string url = type == AssetType::video ? PromoAddresses::Video(serverUrl, folder, assetName)

@@ -170,6 +170,10 @@ TEST_F(CrossPromo, WithoutAnAddressStaysOffAndSaysSoOnce)
     EXPECT_TRUE(promo.promoGames.empty());
     EXPECT_FALSE(promo.ShowDrawer(0.2f));
     EXPECT_FALSE(promo.ShowSingleGame(0.2f, {}, 0));
+    // A feed set up by hand finds what is on disk and fetches nothing.
+    ASSERT_TRUE(promo.SetupPromoGames(Read(Server / "globetrail/globetrail.json"), "globetrail.json"));
+    EXPECT_TRUE(promo.promoGames[0].clipAvailable);
+    EXPECT_FALSE(promo.promoGames[1].clipAvailable);
     Step(3);
     EXPECT_EQ(requested, 0);
     ASSERT_EQ(log.Lines().size(), 1u);
