@@ -91,6 +91,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 
+#include "services/crosspromo/TolvoCrossPromo.h"
 #include "services/AdController.h"
 #include "services/Page_VideoAd.h"
 #include "services/LocalNotifications.h"
@@ -182,6 +183,7 @@ inline void ResetGameStatics()
     game::Page_Postcard::Reset();
     game::Page_MiniQuestion::Reset();
     game::Mirovane::Reset();
+    TXP::TolvoCrossPromo::Reset();
     game::Route::Reset();
     game::GeoPos::Reset();
     game::GeoManager::Reset();

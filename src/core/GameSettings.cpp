@@ -119,6 +119,7 @@ void GameSettings::ReadFields(engine::FieldReader& f)
     f.Read("urlAppStore", urlAppStore);
     f.Read("urlTranslationServer", urlTranslationServer);
     f.Read("urlSocialNetworkService", urlSocialNetworkService);
+    f.Read("urlCrossPromoFeed", urlCrossPromoFeed);
     f.Read("checksumWord", checksumWord);
     f.Read("checksumStart", checksumStart);
     f.Read("checksumMask", checksumMask);

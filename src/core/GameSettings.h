@@ -80,6 +80,8 @@ public:
     std::string urlTranslationServer;
     // The social network's service the login talks to; empty (the shipped default): no social login.
     std::string urlSocialNetworkService;
+    // The publisher's cross-promotion feed (https, ending in "xpromo/"); empty keeps the library off.
+    std::string urlCrossPromoFeed;
     std::string checksumWord;
     int checksumStart = 0;
     int checksumMask = 0;

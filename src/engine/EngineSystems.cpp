@@ -34,6 +34,7 @@
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/Widget.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace engine {
 
@@ -95,6 +96,7 @@ void EngineSystems::Install()
     ComponentRegistry::Register<SoundSource>("SoundSource");
     ComponentRegistry::Register<AudioListener>("AudioListener");
     RegisterWidgetComponents();
+    RegisterVideoComponents();
     BindWidgetValues();
     Runtime::SetFrameSystems(&systems);
 }

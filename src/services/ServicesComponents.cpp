@@ -11,7 +11,10 @@
 #include "services/PublisherServices.h"
 #include "services/SocialNetworkController.h"
 #include "services/Tolvo.h"
+#include "services/crosspromo/CrossPromoComponents.h"
+#include "services/crosspromo/TolvoCrossPromo.h"
 
+#include "core/GameSettings.h"
 #include "core/Hook.h"
 #include "core/RatePromptHooks.h"
 #include "core/ShopHooks.h"
@@ -57,6 +60,11 @@ void RegisterServicesComponents()
     engine::ComponentRegistry::Register<Page_VideoAd>("Page_VideoAd");
     engine::ComponentRegistry::Register<PlaceholderAdvert>("PlaceholderAdvert");
     engine::ComponentRegistry::Register<OfferWallPanel>("OfferWallPanel");
+    TXP::RegisterCrossPromoComponents();
+    TXP::TolvoCrossPromo::SetServerUrlProvider([] {
+        const GameSettings* settings = GameSettings::Instance();
+        return settings ? settings->urlCrossPromoFeed : std::string();
+    });
 }
 
 } // namespace game

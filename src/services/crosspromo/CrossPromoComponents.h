@@ -1,0 +1,7 @@
+#pragma once
+
+namespace TXP {
+
+void RegisterCrossPromoComponents();
+
+} // namespace TXP
