@@ -24,6 +24,7 @@ protected:
 
     void StartGame(bool developer)
     {
+        ResetGameStatics();
         RegisterGameComponents();
         if (developer)
             game::DeveloperTools::Start(Runtime().Scenes(), {});
