@@ -38,13 +38,15 @@ protected:
         LocalAdMediationService::Script videos;
         videos.closeAfterFrames = 30;
         videos.validationAfterFrames = 40;
+        // The shipped gateway started on the default script: it starts again on this one.
+        ASSERT_NE(AdController::instance, nullptr);
+        ASSERT_NE(Page_VideoAd::instance, nullptr);
+        engine::SceneObject& gateway = AdController::instance->Object();
+        gateway.SetActive(false);
         AdController::SetServices(std::make_unique<LocalAdMediationService>(videos),
             std::make_unique<LocalOfferWallService>());
-        // The shipped scene holds them once the gateway's content is in; until then they are made here.
-        if (!AdController::instance)
-            engine::SceneObject::Create("AdController").AddComponent<AdController>();
-        if (!Page_VideoAd::instance)
-            engine::SceneObject::Create("Page_VideoAd").AddComponent<Page_VideoAd>().InitSelf();
+        gateway.SetActive(true);
+        AdController::instance->OnBegin();
         Page_FrontPage& title = *Page_FrontPage::instance;
         ASSERT_TRUE(RunUntil([&] { return title.acceptInput; }));
         TapAt(engine::UiRoot::Main()->WorldToScreen(title.GetNode().Find("ANIM/BTN_START")->Position()));

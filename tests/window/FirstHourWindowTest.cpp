@@ -6,6 +6,7 @@
 #include "progression/Page_Gift.h"
 #include "progression/Page_Statistics.h"
 #include "quiz/ShortageNote.h"
+#include "services/Page_Shop.h"
 
 #include "engine/base/Math.h"
 #include "engine/platform/Device.h"
@@ -370,7 +371,7 @@ TEST_F(FirstHourWindow, ANewPlayersFirstHourByTaps)
     TravelTo(*second);
     if (HasFatalFailure())
         return;
-    // A ticket dearer than the purse says why it is not sold.
+    // A ticket dearer than the purse is not sold: the coin offer comes up instead.
     ASSERT_TRUE(RunUntil(OnBoard, 1800)) << Where();
     City* dear = nullptr;
     for (const Connection* line : second->connections)
@@ -385,9 +386,12 @@ TEST_F(FirstHourWindow, ANewPlayersFirstHourByTaps)
     TapUi(*buy);
     PlayFor(20);
     EXPECT_TRUE(OnBoard()) << "a ticket dearer than the purse was sold";
-    EXPECT_TRUE(Page_GameState::instance->pivotMessage.Get() && Page_GameState::instance->pivotMessage->ActiveInHierarchy())
-        << "no note says why the ticket is not sold";
-    EXPECT_EQ(Page_GameState::instance->labelMessageTitle->Text(), engine::Localization::Get("note_coins_title"));
+    const Page_Shop* shop = Page_Shop::instance;
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(RunUntil([shop] { return shop->state == Page_Shop::State::OPEN; }, 120))
+        << "no coin offer says why the ticket is not sold; shop state " << int(shop->state);
+    EXPECT_TRUE(shop->mini) << "the coin offer is the mini bar";
+    EXPECT_EQ(shop->mode, Page_Shop::Mode::COINS);
     Look("too_dear");
 
     PlayFor(int(Page_GameState::BannerSeconds) * 60 + 60);

@@ -3,6 +3,8 @@
 #include "tools/dev/DeveloperTools.h"
 #include "tools/dev/SoakChecks.h"
 
+#include "services/Page_RateTheGame.h"
+
 #include "progression/Page_LanguageDisclaimer.h"
 #include "progression/Page_Profile.h"
 #include "progression/Page_Tutorial.h"
@@ -142,6 +144,10 @@ void SoakRun::AnswerScreen()
     case Menu::State::LanguageDisclaimer:
         if (Page_LanguageDisclaimer* disclaimer = Page_LanguageDisclaimer::instance)
             disclaimer->OnOK();
+        break;
+    case Menu::State::RateTheGame:
+        if (Page_RateTheGame* prompt = Page_RateTheGame::instance)
+            prompt->OnExit();
         break;
     case Menu::State::Overview_Travel:
         SwitchBotOn();
