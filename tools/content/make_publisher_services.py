@@ -3,9 +3,9 @@
 
 - Tolvo: the publisher bridge's component, an object of its own at the scene's top.
 - SocialNetworkController: the social login's component, an object of its own, bound to the title page's
-  profile labels. Those go under ANIM/SOCIAL_PROFILE of Page_FrontPage, below the login frame (which
-  slides away at a login, so they stay in view): the picture at the left, then the status and the
-  profile's five fields, one line each.
+  profile labels. Those go under ANIM/SOCIAL_PROFILE of Page_FrontPage, below the login frame, hidden
+  (a developer's display): the picture at the left, then the status and the profile's five fields, one
+  line each.
 - GameSettings.urlSocialNetworkService: empty, since the repository names no social network's server
   (tests give their local server's address).
 - The reminders' texts notify_tut1, notify_tut2, notify_reg0, notify_reg1, notify_reg2, notify_default.
@@ -57,7 +57,8 @@ def profile_panel():
              "pivot": [0, 0.5], "width": 440, "height": LINE}]})
     picture = {"name": "PICTURE", "position": [-230, -2.5 * LINE, 0],
                "components": [{"type": "UiTexture", "width": 96, "height": 96, "depth": 7}]}
-    return {"name": "SOCIAL_PROFILE", "position": [-1050, 450, 0], "children": [picture] + labels}
+    # The labels are a developer's display of the login: filled, but not shown to the player.
+    return {"name": "SOCIAL_PROFILE", "active": False, "position": [-1050, 450, 0], "children": [picture] + labels}
 
 
 def put_object(scene, obj, after):
