@@ -278,6 +278,11 @@ protected:
 
 TEST_F(FirstHourWindow, ANewPlayersFirstHourByTaps)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Sanitized, an hour drawn by the software renderer outlasts any test's time; the same play's game
+    // code runs sanitized headless in the guided first play.
+    GTEST_SKIP() << "an hour of drawn frames is for the plain build";
+#endif
     ASSERT_TRUE(opened);
     Mission& first = Titled("Tutorial 1");
     ASSERT_NE(first.nextMission, nullptr);
