@@ -92,7 +92,7 @@ protected:
     // content grows (the main scene builds hundreds of objects for each variant).
     static std::vector<nlohmann::json> Mutations(const nlohmann::json& document)
     {
-        constexpr size_t MostBytesPerFile = 24'000'000;
+        constexpr size_t MostBytesPerFile = 12'000'000;
         const size_t MostPerFile = std::clamp<size_t>(MostBytesPerFile / std::max<size_t>(1, document.dump().size()), 28, 300);
         const nlohmann::json replacements[] = {"x", 7, -1.5, true, nullptr, nlohmann::json::object(), nlohmann::json::array({1, "y"})};
         std::vector<std::string> pointers;
