@@ -79,6 +79,20 @@ protected:
         return chosen;
     }
 
+    // The guide's errand: the walk to Boise and back to Salt Lake City, talked through until it is done.
+    void RunTheErrand(const Mission& errand)
+    {
+        TravelTo(CityNamed("Boise"));
+        if (HasFatalFailure())
+            return;
+        TalkUntil(OnBoard);
+        TravelTo(CityNamed("Salt Lake City"));
+        if (HasFatalFailure())
+            return;
+        TalkUntil([&] { return errand.completed && !game::Page_Tutorial::IsTutorialInProgress(); });
+        ASSERT_TRUE(errand.completed) << Where();
+    }
+
     // One round of five answers at the current city, its panel closed with OK.
     void AnswerARound()
     {

@@ -71,15 +71,9 @@ TEST_F(FirstPlay, FromTheFirstLaunchThroughTheTutorialToTheFirstLevelsGift)
     CollectCoins();
     if (HasFatalFailure())
         return;
-    TravelTo(CityNamed("Boise"));
+    RunTheErrand(errand);
     if (HasFatalFailure())
         return;
-    TalkUntil(OnBoard);
-    TravelTo(CityNamed("Salt Lake City"));
-    if (HasFatalFailure())
-        return;
-    TalkUntil([&] { return errand.completed && !Page_Tutorial::IsTutorialInProgress(); });
-    ASSERT_TRUE(errand.completed) << Where();
     EXPECT_FALSE(Page_Tutorial::IsTutorialInProgress()) << Where();
     EXPECT_GE(GameState::stage, GameState::Stage::EARLY_STAGE_1);
     EXPECT_TRUE(GameState::canBubblesBeDismissed);

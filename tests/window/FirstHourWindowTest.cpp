@@ -337,15 +337,9 @@ TEST_F(FirstHourWindow, ANewPlayersFirstHourByTaps)
     if (HasFatalFailure())
         return;
     Look("errand_board");
-    TravelTo(CityNamed("Boise"));
+    RunTheErrand(errand);
     if (HasFatalFailure())
         return;
-    TalkUntil(OnBoard);
-    TravelTo(CityNamed("Salt Lake City"));
-    if (HasFatalFailure())
-        return;
-    TalkUntil([&] { return errand.completed && !Page_Tutorial::IsTutorialInProgress(); });
-    ASSERT_TRUE(errand.completed) << Where();
     ASSERT_TRUE(RunUntil(OnBoard, 1800)) << Where();
     CollectCoins();
     if (HasFatalFailure())
