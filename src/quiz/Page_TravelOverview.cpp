@@ -231,6 +231,9 @@ void Page_TravelOverview::HideBuyButton()
     PlayIfActive(animBuy, "ticket_buy_off");
     PlayIfActive(animUnlockConnection, "ticket_buy_off");
     ticketBuyShown = ticketUnlockShown = false;
+    // With the ticket's price gone from the screen, nothing is left that the purse falls short of.
+    if (moneyShownShort)
+        MarkMoney(true);
 }
 
 void Page_TravelOverview::RefreshAutoLabels()

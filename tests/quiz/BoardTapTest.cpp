@@ -168,4 +168,16 @@ TEST_F(BoardTap, ATicketOrABoxThePlayerCannotPayOpensTheShopsMiniBar)
     GameState::SetMoney(price);
     RunUntil([] { return false; }, 30);
     EXPECT_FALSE(MoneyRed()) << "enough coins for the open ticket";
+
+    // Short again, then off to another page and back: the board comes back without the ticket, and the
+    // counter without its red.
+    GameState::SetMoney(price - 7);
+    RunUntil([] { return false; }, 30);
+    EXPECT_TRUE(MoneyRed());
+    Menu::SetState(Menu::State::Statistics);
+    RunUntil([] { return false; }, 30);
+    Menu::SetState(Menu::State::Overview_Travel);
+    RunUntil([] { return false; }, 30);
+    EXPECT_EQ(Page_TravelOverview::cityDestination, nullptr);
+    EXPECT_FALSE(MoneyRed()) << "the counter stays red with no ticket on the board";
 }
