@@ -192,7 +192,7 @@ def interstitial():
                                                   centred([1380, 776], (0, -60), anchor=(0.5, 1), pivot=(0.5, 1))]},
                  {"name": "Icon", "components": [{"type": "CanvasImage"},
                                                  centred([220, 220], (60, 60), anchor=(0, 0), pivot=(0, 0))]},
-                 text("Name", "", 80, rect((0, 0), (1, 0), (320, 180), (-60, 300)), "logo"),
+                 text("Name", "", 80, rect((0, 0), (1, 0), (320, 210), (-60, 330)), "logo"),
                  text_button("Download", "Play now", centred([520, 130], (-60, 60), anchor=(1, 0), pivot=(1, 0)),
                              64),
                  text_button("Close", "X", centred([110, 110], (-20, -20), anchor=(1, 1), pivot=(1, 1)), 72,
