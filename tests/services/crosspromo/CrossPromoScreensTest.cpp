@@ -1,3 +1,5 @@
+#include "services/crosspromo/ButtonHitZone.h"
+#include "services/crosspromo/CanvasHelper.h"
 #include "services/crosspromo/CrossPromoComponents.h"
 #include "services/crosspromo/TolvoCrossPromo.h"
 #include "services/crosspromo/TolvoCrossPromo_FullScreenPromo.h"
@@ -10,6 +12,7 @@
 #include "TestRuntime.h"
 
 #include "engine/base/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/LinkOpener.h"
@@ -21,6 +24,8 @@
 #include "engine/ui/CanvasImage.h"
 #include "engine/ui/CanvasRect.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PointerRelay.h"
+#include "engine/ui/UiEvents.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiTexture.h"
 #include "engine/video/VideoPlayer.h"
@@ -56,6 +61,8 @@ protected:
     {
         TolvoCrossPromo::Reset();
         engine::UiRoot::Reset();
+        engine::UiEvents::Reset();
+        engine::Input::Reset();
         engine::Button::Reset();
         engine::Worker::RefuseThreads(false);
     }
@@ -323,6 +330,51 @@ TEST_F(CrossPromoScreens, SwitchingTheLibraryOffClosesItsScreensAtTheNextFrame)
     EXPECT_FALSE(library.singleScreen->Object().ActiveSelf());
     EXPECT_FALSE(library.fullscreenPromo->Object().ActiveSelf());
     EXPECT_FALSE(library.singleScreen->Slot().videoPlayer->IsPlaying());
+}
+
+TEST_F(CrossPromoScreens, TheHelpersPaintInTheSchemeWidenTapsAndFollowTheWindowsSize)
+{
+    Cache({"harbourlights", "mossgarden"});
+    TolvoCrossPromo& library = Start();
+    int requested = 0;
+    library.moreGamesRequested.Subscribe([&] { ++requested; });
+    ASSERT_TRUE(library.ShowDrawer(0));
+    Step(2);
+
+    // The window is painted in the scheme's primary colour, again when the scheme changes.
+    const auto* panel = Window(Drawer()).GetComponent<engine::Widget>();
+    EXPECT_EQ(panel->Color(), library.primary);
+    const engine::Rgba orange {1, 0.5f, 0, 1};
+    library.SetColorConfiguration(orange, library.secondary, library.logo, library.text);
+    EXPECT_EQ(panel->Color(), orange);
+
+    // The more-games button's hit zone reaches past the button and taps it.
+    const engine::Node& more = *Window(Drawer()).GetNode().Find("Games/More");
+    const engine::Node* zone = more.Find(ButtonHitZone::ZoneName);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_NE(zone->Object().GetComponent<engine::PointerRelay>(), nullptr);
+    const auto* button = more.Object().GetComponent<engine::Widget>();
+    const engine::UiRoot& root = *button->GetRoot();
+    const Vec2 beside = root.WorldToScreen(more.Position()) + Vec2(0, button->Height() / 2 + 10) *
+        (root.WorldToScreen(more.TransformPoint({0, 1, 0})).y - root.WorldToScreen(more.Position()).y);
+    for (const bool down : {true, false}) {
+        engine::Input::FeedMouseMove(beside);
+        engine::Input::FeedMouseButton(0, down);
+        Step();
+    }
+    EXPECT_EQ(requested, 1);
+    EXPECT_TRUE(List().Object().ActiveSelf());
+
+    // A portrait window: the helpers say so once, and the canvas keeps its reference height.
+    int changes = 0;
+    CanvasHelper::onResolutionChange().Subscribe([&] { ++changes; });
+    engine::Device::SetScreenSize({720, 1280});
+    Step(2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(CanvasHelper::isLandscape);
+    EXPECT_NEAR(CanvasHelper::CanvasSize().y, 1536, 0.01f);
+    EXPECT_NEAR(CanvasHelper::CanvasSize().x, 720 * 1536.0f / 1280, 0.01f);
+    EXPECT_EQ(CanvasHelper::SafeAreaSize(), CanvasHelper::CanvasSize());
 }
 
 } // namespace
