@@ -5,6 +5,7 @@
 #include "services/crosspromo/TolvoCrossPromo.h"
 #include "services/crosspromo/TolvoCrossPromo_Main.h"
 #include "services/crosspromo/TolvoCrossPromo_Main_Games.h"
+#include "services/crosspromo/TolvoCrossPromo_MoreGames.h"
 
 #include "core/AppState.h"
 #include "core/Hook.h"
@@ -17,6 +18,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/scene/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/video/VideoPlayer.h"
 #include "engine/ui/Label.h"
@@ -89,11 +91,19 @@ protected:
         return true;
     }
 
-    void Tap(const std::string& path)
+    void Tap(const std::string& path, const engine::Node& page = Front())
     {
-        const engine::Node* node = Front().Find(path);
+        const engine::Node* node = page.Find(path);
         ASSERT_NE(node, nullptr) << path;
-        const engine::Vec2 at = engine::UiRoot::Main()->WorldToScreen(node->Position());
+        TapNode(*node);
+    }
+
+    // A click on the node's middle, through the interface root it lives under (a canvas's overlay too).
+    void TapNode(const engine::Node& node)
+    {
+        const auto* widget = node.Object().GetComponent<engine::Widget>();
+        const engine::UiRoot* root = widget ? widget->GetRoot() : engine::UiRoot::Main();
+        const engine::Vec2 at = root->WorldToScreen(node.Position());
         script.Click(engine::Time::frameCount + 1, {std::round(at.x), std::round(at.y)});
         const int64_t until = engine::Time::frameCount + 3;
         RunUntil([until] { return engine::Time::frameCount >= until; });
@@ -189,11 +199,7 @@ TEST_F(PublisherServicesRun, TheTitlePagesDrawerPlaysTheReadyGamesAndReportsATap
     EXPECT_FALSE(group.games[2].button->Object().ActiveSelf());
     EXPECT_EQ(group.games[1].gameData.appName, "Moss Garden");
 
-    const engine::Node& slot = group.games[1].button->GetNode();
-    const engine::Vec2 at = group.games[1].button->GetComponent<engine::Widget>()->GetRoot()->WorldToScreen(slot.Position());
-    script.Click(engine::Time::frameCount + 1, {std::round(at.x), std::round(at.y)});
-    const int64_t until = engine::Time::frameCount + 3;
-    RunUntil([until] { return engine::Time::frameCount >= until; });
+    TapNode(group.games[1].button->GetNode());
     EXPECT_EQ(engine::LinkOpener::Recorded(), (std::vector<std::string> {"https://apps.example.com/android/mossgarden"}));
     const std::string analytics = engine::FileSystem::ReadAllText(engine::FileSystem::DataPath("analytics.log")).value_or("");
     const size_t clicked = analytics.find("crosspromo_drawer_clicked");
@@ -201,6 +207,36 @@ TEST_F(PublisherServicesRun, TheTitlePagesDrawerPlaysTheReadyGamesAndReportsATap
     EXPECT_NE(analytics.find("com.example.mossgarden", clicked), std::string::npos);
     for (const char* event : {"crosspromo_drawer_requested", "crosspromo_drawer_shown"})
         EXPECT_NE(analytics.find(event), std::string::npos) << event;
+}
+
+// The settings page's more-games button opens the full-screen list over it; meanwhile the page's own
+// buttons do nothing, and the list's close button gives them back.
+TEST_F(PublisherServicesRun, TheSettingsPagesListHoldsThePagesTapsUntilItCloses)
+{
+    tests::FixtureServer promo((std::filesystem::path(GLOBETRAIL_FIXTURES_DIR) / "crosspromo/server").string());
+    feedAddress = promo.Url("/xpromo/");
+    Restart();
+    TXP::TolvoCrossPromo* library = TXP::TolvoCrossPromo::Instance();
+    ASSERT_TRUE(RunUntil([library] { return library->GetPromoGames(3).size() == 3; }));
+    Menu::SetState(Menu::State::Pause);
+    const engine::Node& settings = *engine::Runtime::Get().Scenes().GetSceneByName("Main")->FindRoot("Menu")->GetNode().Find(
+        "PAGES/Page_Pause");
+    const int64_t opened = engine::Time::frameCount + 90;
+    RunUntil([opened] { return engine::Time::frameCount >= opened; });
+
+    Tap("ANIM/FRAME/BTN_MOREGAMES", settings);
+    ASSERT_TRUE(RunUntil([] { return Tolvo::IsFullscreenMoreGamesOpen(); }));
+    Tap("ANIM/FRAME/BTN_RESUME", settings);
+    const int64_t later = engine::Time::frameCount + 60;
+    RunUntil([later] { return engine::Time::frameCount >= later; });
+    EXPECT_TRUE(Menu::IsState(Menu::State::Pause));
+    EXPECT_TRUE(Tolvo::IsFullscreenMoreGamesOpen());
+
+    TapNode(*library->moreGamesScreen->GetNode().Find("SafeArea/Frame/Close"));
+    EXPECT_FALSE(Tolvo::IsFullscreenMoreGamesOpen());
+    ASSERT_TRUE(RunUntil([library] { return !library->moreGamesScreen->Object().ActiveSelf(); }));
+    Tap("ANIM/FRAME/BTN_RESUME", settings);
+    EXPECT_TRUE(RunUntil([] { return !Menu::IsState(Menu::State::Pause); }));
 }
 
 TEST_F(PublisherServicesRun, OnlyTheFirstLaunchOfAnInstallationSendsAppInstall)
