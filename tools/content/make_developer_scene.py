@@ -29,14 +29,15 @@ def graph_viewer():
     box = {"name": "pivotNodeOrig", "active": False, "children": [
         {"name": "Picture", "components": [{"type": "UiTexture", "width": 96, "height": 96, "depth": 2}]},
         {"name": "Name", "position": [0, -64, 0], "components": [
-            {"type": "Label", "fontSize": 24, "alignment": "Center", "color": [0.1, 0.1, 0.1, 1], "depth": 3}]},
+            {"type": "Label", "fontSize": 30, "alignment": "Center", "color": [0.1, 0.1, 0.1, 1], "depth": 3}]},
     ]}
     line = {"name": "imgLineOrig", "active": False,
             "components": [{"type": "UiTexture", "texture": "ui/graph_line", "width": 1, "height": 4, "depth": 1}]}
     viewer = {"type": "DependencyGraph", "pivotNodeOrig": "Canvas/pivotNodeOrig", "pivotRoot": "Canvas/pivotRoot",
               "imgLineOrig": "Canvas/imgLineOrig", "pivotLineRoot": "Canvas/pivotLineRoot"}
-    # The first column starts near the screen's top left; the graph grows right and down from there.
-    canvas = {"name": "Canvas", "position": [-900, 600, 0],
+    # The first column starts near the screen's top left and the graph grows right and down from there,
+    # at half size, so that a game's first dozen depths fit the screen.
+    canvas = {"name": "Canvas", "position": [-1250, 700, 0], "scale": [0.5, 0.5, 1],
               "children": [{"name": "pivotLineRoot"}, {"name": "pivotRoot"}, box, line]}
     return {"name": "DependencyGraph", "components": [{"type": "UiRoot"}, viewer, {"type": "DependencyGraphPanel"}],
             "children": [canvas]}
