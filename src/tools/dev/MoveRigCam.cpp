@@ -39,9 +39,10 @@ engine::Sequence MoveRigCam::WaitAndMoveCam(float waitTime)
 {
     engine::Log::Message("Initializing");
     co_await engine::wait::Seconds {StartWait};
-    DumpTexture* dump = Object().GetComponentInChildren<DumpTexture>(true);
     for (size_t n = 0; n < spawnLocations.size(); ++n) {
         co_await engine::wait::Seconds {waitTime};
+        // Looked up after each wait: the camera may have gone meanwhile.
+        DumpTexture* dump = Object().GetComponentInChildren<DumpTexture>(true);
         if (!dump || !dump->HasNext()) {
             engine::Log::Warning("The icon rig has " + std::to_string(spawnLocations.size()) +
                 " spawn locations but only " + std::to_string(n) + " models to capture; it stops at the last");
@@ -50,7 +51,8 @@ engine::Sequence MoveRigCam::WaitAndMoveCam(float waitTime)
         Step(1);
         // Read once the camera has drawn the rig's new place, not the frame before the step.
         co_await engine::wait::EndOfFrame {};
-        dump->UploadPNG();
+        if ((dump = Object().GetComponentInChildren<DumpTexture>(true)))
+            dump->UploadPNG();
         engine::Log::Message("Screenshot sequence begins!");
     }
     engine::Log::Message("Done rendering screenshots.");
