@@ -390,10 +390,11 @@ void Animation::ApplyCurrent(State& state, float clipTime)
 void Animation::AdvanceAll(float deltaTime)
 {
     auto& live = Live();
-    // Players made by an event this frame start advancing next frame.
+    // Players made by an event this frame start advancing next frame. One that plays nothing has nothing to
+    // advance: asked first, it spares reaching its object.
     const size_t count = live.size();
     for (size_t i = 0; i < count && i < live.size(); ++i)
-        if (live[i]->IsActiveAndEnabled())
+        if (live[i]->playing && live[i]->IsActiveAndEnabled())
             live[i]->Advance(deltaTime);
 }
 

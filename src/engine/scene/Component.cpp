@@ -12,6 +12,10 @@ Node& Component::GetNode() const { return object->GetNode(); }
 
 const std::string& Component::Name() const { return object->Name(); }
 
+void Component::Tick() { Runtime::Get().LeaveOut(*this, Runtime::NoTick); }
+
+void Component::LateTick() { Runtime::Get().LeaveOut(*this, Runtime::NoLateTick); }
+
 void Component::ReadFields(FieldReader&) {}
 
 void Component::WriteFields(FieldWriter&) const {}
@@ -44,6 +48,7 @@ void Component::RunCreateAndShow()
     }
     if (enabled && !isShown && object->ActiveInHierarchy()) {
         isShown = true;
+        Runtime::Get().RefreshSteps(*this);
         OnShown();
     }
 }
@@ -53,6 +58,7 @@ void Component::RunHide()
     if (!isShown)
         return;
     isShown = false;
+    Runtime::Get().RefreshSteps(*this);
     OnHidden();
 }
 
@@ -74,6 +80,7 @@ void Component::Destroy(Component& component)
     if (component.pendingRemoval)
         return;
     component.pendingRemoval = true;
+    Runtime::Get().RefreshSteps(component);
     Runtime::Get().QueueRemoval(component);
 }
 

@@ -52,8 +52,6 @@ protected:
 
     virtual void OnCreate() {}
     virtual void OnBegin() {}
-    virtual void Tick() {}
-    virtual void LateTick() {}
     virtual void OnShown() {}
     virtual void OnHidden() {}
     virtual void OnRemoved() {}
@@ -61,6 +59,11 @@ protected:
     virtual void OnAppQuit() {}
 
 private:
+    // Private, so no override calls them: their first call tells the runtime the type leaves the
+    // step out, and the frame's passes skip the component from then on.
+    virtual void Tick();
+    virtual void LateTick();
+
     friend class SceneObject;
     friend class Runtime;
     friend class SequenceScheduler;

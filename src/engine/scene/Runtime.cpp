@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -84,7 +85,7 @@ void Runtime::Register(Component& component)
 {
     component.runtimeIndex = components.size();
     components.push_back(&component);
-    ++notBegun;
+    steps.push_back(0);
 }
 
 void Runtime::Unregister(Component& component)
@@ -92,12 +93,26 @@ void Runtime::Unregister(Component& component)
     const size_t index = component.runtimeIndex;
     components[index] = components.back();
     components[index]->runtimeIndex = index;
+    if (steps[index] & ToBegin)
+        --toBegin;
     components.pop_back();
+    steps[index] = steps.back();
+    steps.pop_back();
     // Frees the frames of its stopped sequences while the component still exists.
     sequences.Collect();
-    if (!component.hasBegun)
-        --notBegun;
 }
+
+void Runtime::RefreshSteps(const Component& c)
+{
+    const bool live = c.isShown && !c.pendingRemoval && !c.object->pendingRemoval;
+    uint8_t& entry = steps[c.runtimeIndex];
+    const uint8_t state = live ? (c.hasBegun ? Ready : ToBegin) : 0;
+    if ((state ^ entry) & ToBegin)
+        toBegin = (state & ToBegin) ? toBegin + 1 : toBegin - 1;
+    entry = uint8_t((entry & ~(Ready | ToBegin)) | state);
+}
+
+void Runtime::LeaveOut(const Component& c, uint8_t step) { steps[c.runtimeIndex] |= step; }
 
 void Runtime::QueueRemoval(SceneObject& object) { objectRemovals.emplace_back(object); }
 
@@ -123,36 +138,47 @@ void Runtime::RunHooks(Phase phase)
 
 void Runtime::BeginPending()
 {
-    // Components hasBegun here may add more; those begin in this same pass.
-    for (size_t i = 0; notBegun > 0 && i < components.size(); ++i) {
+    // Components begun here may add more; those begin in this same pass.
+    for (size_t i = 0; toBegin > 0 && i < components.size(); ++i) {
+        if (!(steps[i] & ToBegin))
+            continue;
         Component& c = *components[i];
-        if (!c.hasBegun && c.isShown && c.IsActiveAndEnabled()) {
+        if (c.IsActiveAndEnabled()) {
             c.hasBegun = true;
-            --notBegun;
+            RefreshSteps(c);
             c.OnBegin();
         }
     }
+}
+
+size_t Runtime::NextDue(size_t from, size_t end, uint8_t skip) const
+{
+    // The scan reads only the step bytes; the component due a few places on is fetched meanwhile, since
+    // reaching each component in memory is what the passes wait for.
+    constexpr size_t Ahead = 16;
+    const uint8_t* entry = steps.data();
+    const size_t last = std::min(end, steps.size());
+    while (from < last && (entry[from] & (Ready | skip)) != Ready)
+        ++from;
+    if (from + Ahead < last && (entry[from + Ahead] & (Ready | skip)) == Ready)
+        __builtin_prefetch(components[from + Ahead]);
+    return from;
 }
 
 void Runtime::TickAll()
 {
     // Components added during the pass wait for the next frame, after their OnBegin.
     const size_t count = components.size();
-    for (size_t i = 0; i < count && i < components.size(); ++i) {
-        Component& c = *components[i];
-        if (c.hasBegun && c.isShown && !c.pendingRemoval && !c.object->pendingRemoval)
-            c.Tick();
-    }
+    for (size_t i = NextDue(0, count, NoTick); i < count && i < components.size(); i = NextDue(i + 1, count, NoTick))
+        components[i]->Tick();
 }
 
 void Runtime::LateTickAll()
 {
     const size_t count = components.size();
-    for (size_t i = 0; i < count && i < components.size(); ++i) {
-        Component& c = *components[i];
-        if (c.hasBegun && c.isShown && !c.pendingRemoval && !c.object->pendingRemoval)
-            c.LateTick();
-    }
+    for (size_t i = NextDue(0, count, NoLateTick); i < count && i < components.size();
+         i = NextDue(i + 1, count, NoLateTick))
+        components[i]->LateTick();
 }
 
 void Runtime::FlushRemovals() { RemovePending(); }
@@ -161,16 +187,18 @@ void Runtime::RemovePending()
 {
     // Removal callbacks may destroy more; keep going until nothing is left.
     while (!componentRemovals.empty() || !objectRemovals.empty()) {
-        auto componentBatch = std::move(componentRemovals);
-        componentRemovals.clear();
+        auto componentBatch = std::exchange(componentRemovals, std::move(spareComponentRemovals));
         for (const auto& handle : componentBatch)
             if (Component* c = handle.Get(); c && !c->object->pendingRemoval)
                 DeleteComponent(*c);
-        auto objectBatch = std::move(objectRemovals);
-        objectRemovals.clear();
+        componentBatch.clear();
+        spareComponentRemovals = std::move(componentBatch);
+        auto objectBatch = std::exchange(objectRemovals, std::move(spareObjectRemovals));
         for (const auto& handle : objectBatch)
             if (SceneObject* o = handle.Get())
                 DeleteTree(*o);
+        objectBatch.clear();
+        spareObjectRemovals = std::move(objectBatch);
     }
 }
 
@@ -189,8 +217,10 @@ void Runtime::DeleteComponent(Component& c)
 
 void Runtime::DeleteTree(SceneObject& root)
 {
-    std::vector<SceneObject*> tree;
-    std::vector<SceneObject*> stack {&root};
+    std::vector<SceneObject*> tree = std::move(spareTree);
+    std::vector<SceneObject*> stack = std::move(spareStack);
+    tree.clear();
+    stack.assign(1, &root);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
@@ -214,6 +244,8 @@ void Runtime::DeleteTree(SceneObject& root)
     root.GetNode().Detach();
     for (auto it = tree.rbegin(); it != tree.rend(); ++it)
         DeleteObject(**it);
+    spareTree = std::move(tree);
+    spareStack = std::move(stack);
 }
 
 void Runtime::DeleteObject(SceneObject& object)

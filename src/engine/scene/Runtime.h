@@ -71,10 +71,17 @@ private:
     SceneObject& Own(std::unique_ptr<SceneObject> object);
     void Register(Component& component);
     void Unregister(Component& component);
+    // Keeps the component's entry in the frame's passes in step with its begun, shown and removal
+    // state, so the passes read one byte a component instead of the component and its object.
+    void RefreshSteps(const Component& component);
+    // The component's type leaves the step out (its empty default ran): the passes skip it from now on.
+    void LeaveOut(const Component& component, uint8_t step);
     void QueueRemoval(SceneObject& object);
     void QueueRemoval(Component& component);
     void RunHooks(Phase phase);
     void BeginPending();
+    // The first component at from or after, before end, that the pass running skip is due to call.
+    size_t NextDue(size_t from, size_t end, uint8_t skip) const;
     void TickAll();
     void LateTickAll();
     void RemovePending();
@@ -94,13 +101,25 @@ private:
     SequenceScheduler sequences;
     SceneManager scenes;
     std::vector<std::unique_ptr<SceneObject>> objects;
+    // Bits of a component's entry in steps.
+    static constexpr uint8_t Ready = 1;      // begun, shown, neither it nor its object removed
+    static constexpr uint8_t NoTick = 2;     // its type has no Tick
+    static constexpr uint8_t NoLateTick = 4; // its type has no LateTick
+    static constexpr uint8_t ToBegin = 8;    // shown and not removed, not begun yet
+
     std::vector<Component*> components;
+    std::vector<uint8_t> steps; // beside components, index for index
     std::vector<Handle<SceneObject>> objectRemovals;
     std::vector<Handle<Component>> componentRemovals;
+    // Storage of the removal step's lists, kept so a frame that removes something allocates nothing.
+    std::vector<Handle<SceneObject>> spareObjectRemovals;
+    std::vector<Handle<Component>> spareComponentRemovals;
+    std::vector<SceneObject*> spareTree;
+    std::vector<SceneObject*> spareStack;
     std::vector<Hook> hooks;
     std::vector<std::vector<SceneObject*>> holds;
     HookId nextHook = 1;
-    size_t notBegun = 0;
+    size_t toBegin = 0; // entries with ToBegin
 };
 
 template <class T>

@@ -6,6 +6,48 @@
 
 namespace engine {
 
+namespace {
+
+// A copy of a node's children to walk while activation callbacks may add or remove children. The
+// copies' storage is kept for the next walk (one list per level of nesting), so switching an object on
+// or off in a steady frame allocates nothing.
+class ChildrenCopy {
+public:
+    explicit ChildrenCopy(const std::vector<Node*>& children) : list(Take())
+    {
+        list.assign(children.begin(), children.end());
+    }
+    ~ChildrenCopy()
+    {
+        list.clear();
+        Spare().push_back(std::move(list));
+    }
+    ChildrenCopy(const ChildrenCopy&) = delete;
+    ChildrenCopy& operator=(const ChildrenCopy&) = delete;
+
+    const std::vector<Node*>& Nodes() const { return list; }
+
+private:
+    static std::vector<std::vector<Node*>>& Spare()
+    {
+        thread_local std::vector<std::vector<Node*>> spare;
+        return spare;
+    }
+    static std::vector<Node*> Take()
+    {
+        std::vector<std::vector<Node*>>& spare = Spare();
+        if (spare.empty())
+            return {};
+        std::vector<Node*> taken = std::move(spare.back());
+        spare.pop_back();
+        return taken;
+    }
+
+    std::vector<Node*> list;
+};
+
+} // namespace
+
 SceneObject::SceneObject(Key, std::string name) : name(std::move(name)), node(*this) {}
 
 SceneObject::~SceneObject() = default;
@@ -36,6 +78,8 @@ void SceneObject::Destroy(SceneObject& object)
 void SceneObject::MarkPendingRemoval()
 {
     pendingRemoval = true;
+    for (const auto& c : components)
+        Runtime::Get().RefreshSteps(*c);
     for (Node* child : node.Children())
         child->Object().MarkPendingRemoval();
 }
@@ -67,8 +111,8 @@ void SceneObject::RefreshActiveInHierarchy()
     if (!building)
         NotifyActivation(now);
     // Children may be added or removed by the callbacks above; walk a copy.
-    const std::vector<Node*> children = node.Children();
-    for (Node* child : children)
+    const ChildrenCopy children(node.Children());
+    for (Node* child : children.Nodes())
         child->Object().RefreshActiveInHierarchy();
 }
 
@@ -91,8 +135,8 @@ void SceneObject::Awaken()
     if (!activeInHierarchy)
         return;
     NotifyActivation(true);
-    const std::vector<Node*> children = node.Children();
-    for (Node* child : children)
+    const ChildrenCopy children(node.Children());
+    for (Node* child : children.Nodes())
         child->Object().Awaken();
 }
 

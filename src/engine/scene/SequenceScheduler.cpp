@@ -6,6 +6,8 @@
 #include "engine/scene/Runtime.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 
 namespace engine {
 
@@ -26,15 +28,21 @@ uint64_t SequenceScheduler::Start(Component& owner, Sequence sequence)
 {
     if (!sequence.Valid())
         return 0;
-    auto record = std::make_unique<SequenceRecord>();
+    std::unique_ptr<SequenceRecord> record;
+    if (spare.empty()) {
+        record = std::make_unique<SequenceRecord>();
+    } else {
+        record = std::move(spare.back());
+        spare.pop_back();
+    }
     record->id = nextId++;
     record->owner = &owner;
     record->root = sequence.Release();
     record->leaf = record->root;
     record->root.promise().record = record.get();
     SequenceRecord& started = *record;
-    byId[started.id] = &started;
     records.push_back(std::move(record));
+    ++live;
     ++owner.liveSequences;
     Run(started);
     return started.id;
@@ -54,18 +62,26 @@ void SequenceScheduler::Run(SequenceRecord& record)
 
 void SequenceScheduler::Finish(SequenceRecord& record)
 {
-    if (byId.erase(record.id) && record.owner)
+    if (record.stopped)
+        return;
+    if (record.owner)
         --record.owner->liveSequences;
-    if (!record.stopped)
-        ++stopped;
     record.stopped = true;
+    ++stopped;
+    --live;
+}
+
+SequenceRecord* SequenceScheduler::Find(uint64_t id) const
+{
+    const auto it = std::lower_bound(records.begin(), records.end(), id,
+        [](const std::unique_ptr<SequenceRecord>& r, uint64_t wanted) { return r->id < wanted; });
+    return it != records.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
 void SequenceScheduler::Stop(uint64_t id)
 {
-    const auto it = byId.find(id);
-    if (it != byId.end())
-        Finish(*it->second);
+    if (SequenceRecord* record = Find(id))
+        Finish(*record);
 }
 
 void SequenceScheduler::StopAll(Component& owner)
@@ -77,7 +93,11 @@ void SequenceScheduler::StopAll(Component& owner)
             Finish(*record);
 }
 
-bool SequenceScheduler::Running(uint64_t id) const { return byId.count(id) != 0; }
+bool SequenceScheduler::Running(uint64_t id) const
+{
+    const SequenceRecord* record = Find(id);
+    return record && !record->stopped;
+}
 
 bool SequenceScheduler::Ready(const SequenceRecord& r) const
 {
@@ -107,6 +127,11 @@ void SequenceScheduler::ResumeWaiting()
 
 void SequenceScheduler::ResumeEndOfFrame()
 {
+    // Waits begun during this pass are for the next frame's end.
+    if (std::exchange(endOfFrameWaits, 0) == 0) {
+        Collect();
+        return;
+    }
     const size_t count = records.size();
     for (size_t i = 0; i < count; ++i) {
         SequenceRecord& r = *records[i];
@@ -121,10 +146,96 @@ void SequenceScheduler::Collect()
     if (depth > 0 || stopped == 0)
         return;
     stopped = 0;
-    const auto dead = std::stable_partition(records.begin(), records.end(), [](const auto& r) { return !r->stopped; });
-    for (auto it = dead; it != records.end(); ++it)
-        (*it)->root.destroy();
-    records.erase(dead, records.end());
+    // Live records keep their order (Find relies on it); done in place, as a stable partition would
+    // take a buffer.
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        std::unique_ptr<SequenceRecord>& record = records[i];
+        if (!record->stopped) {
+            if (kept != i)
+                records[kept] = std::move(record);
+            ++kept;
+            continue;
+        }
+        record->root.destroy();
+        *record = SequenceRecord {};
+        spare.push_back(std::move(record));
+    }
+    records.resize(kept);
+}
+
+// Coroutine frames
+
+namespace {
+
+// Frames in classes of 64 bytes up to 2 KiB; larger ones go straight to the heap. A thread's pool holds
+// as many frames of a class as were ever alive at once on it.
+constexpr std::size_t FrameStep = 64;
+constexpr std::size_t PooledClasses = 32;
+
+// Frames freed after the thread's pool went (at the thread's end) go straight back to the heap.
+thread_local bool framesGone = false;
+
+struct FramePool {
+    std::array<std::vector<void*>, PooledClasses> spare;
+    ~FramePool()
+    {
+        for (auto& list : spare)
+            for (void* block : list)
+                ::operator delete(block);
+        framesGone = true;
+    }
+};
+
+FramePool& Frames()
+{
+    thread_local FramePool pool;
+    return pool;
+}
+
+std::size_t FrameClass(std::size_t size) { return (size + FrameStep - 1) / FrameStep; }
+
+// The address sanitizer sees a reused frame as live memory; without the pool it catches a frame used
+// after it was freed.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PoolFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool PoolFrames = false;
+#else
+constexpr bool PoolFrames = true;
+#endif
+#else
+constexpr bool PoolFrames = true;
+#endif
+
+} // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size)
+{
+    const std::size_t kind = FrameClass(size);
+    if (!PoolFrames || kind >= PooledClasses)
+        return ::operator new(size);
+    std::vector<void*>& list = Frames().spare[kind];
+    if (list.empty())
+        return ::operator new(kind * FrameStep);
+    void* frame = list.back();
+    list.pop_back();
+    return frame;
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept
+{
+    const std::size_t kind = FrameClass(size);
+    if (!PoolFrames || kind >= PooledClasses || framesGone) {
+        ::operator delete(frame);
+        return;
+    }
+    try {
+        Frames().spare[kind].push_back(frame);
+    } catch (const std::bad_alloc&) {
+        ::operator delete(frame);
+    }
 }
 
 // Awaitables
@@ -191,6 +302,7 @@ void NextFrame::await_suspend(std::coroutine_handle<Sequence::promise_type> call
 void EndOfFrame::await_suspend(std::coroutine_handle<Sequence::promise_type> caller) const
 {
     caller.promise().record->WaitFor(SequenceRecord::Wait::EndOfFrame);
+    Runtime::Get().Sequences().NoteEndOfFrameWait();
 }
 
 void Seconds::await_suspend(std::coroutine_handle<Sequence::promise_type> caller) const

@@ -3,7 +3,6 @@
 #include "engine/scene/Sequence.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -42,10 +41,13 @@ public:
     void Stop(uint64_t id);
     void StopAll(Component& owner);
     bool Running(uint64_t id) const;
-    size_t Count() const { return byId.size(); }
+    size_t Count() const { return live; }
 
     void ResumeWaiting();
     void ResumeEndOfFrame();
+    // A sequence began waiting for the end of the frame; with none waiting the end of the frame
+    // looks at no record.
+    void NoteEndOfFrameWait() { ++endOfFrameWaits; }
     // Frees the frames of stopped and finished sequences.
     void Collect();
 
@@ -53,11 +55,16 @@ private:
     bool Ready(const SequenceRecord& record) const;
     void Run(SequenceRecord& record);
     void Finish(SequenceRecord& record);
+    SequenceRecord* Find(uint64_t id) const;
 
+    // In start order, so by id; a record stays until Collect after its sequence stops.
     std::vector<std::unique_ptr<SequenceRecord>> records;
-    std::unordered_map<uint64_t, SequenceRecord*> byId;
+    // Collected records, reused by Start.
+    std::vector<std::unique_ptr<SequenceRecord>> spare;
     uint64_t nextId = 1;
+    size_t live = 0;    // records not stopped
     size_t stopped = 0; // records waiting to be freed
+    size_t endOfFrameWaits = 0;
     int depth = 0;
 };
 

@@ -162,3 +162,52 @@ TEST_F(Lifecycle, AppPauseAndQuitReachShownComponents)
     EXPECT_EQ(shown.pauses + shown.quits, 2);
     EXPECT_EQ(hidden.pauses + hidden.quits, 0);
 }
+
+TEST_F(Lifecycle, StepsATypeLeavesOutAreSkippedAndTheOrderKept)
+{
+    // The passes skip a component whose type has no Tick or no LateTick; the others keep their order,
+    // whatever happens to the skipped ones in between.
+    struct LateOnly : Component {
+        void LateTick() override { calls.push_back("late-only"); }
+    };
+    struct Inherits : Probe {
+        Inherits() : Probe("i") {}
+    };
+    struct Plain : Component {};
+    SceneObject& a = SceneObject::Create("a");
+    a.AddComponent<Probe>("a");
+    SceneObject& quiet = SceneObject::Create("quiet");
+    quiet.AddComponent<Plain>();
+    LateOnly& late = quiet.AddComponent<LateOnly>();
+    SceneObject::Create("i").AddComponent<Inherits>();
+    Step();
+    late.SetEnabled(false);
+    quiet.SetActive(false);
+    Step();
+    quiet.SetActive(true);
+    late.SetEnabled(true);
+    calls.clear();
+    Step(2);
+    const std::vector<std::string> frame {"a.tick", "i.tick", "a.late", "late-only", "i.late"};
+    std::vector<std::string> expected = frame;
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(Lifecycle, ShownBeforeBeginningBeginsOnceWhenShownAgain)
+{
+    SceneObject& o = SceneObject::Create("o");
+    Probe& p = o.AddComponent<Probe>();
+    p.SetEnabled(false);
+    Step(2);
+    EXPECT_EQ(calls, (std::vector<std::string> {"p.create", "p.shown", "p.hidden"}));
+    p.SetEnabled(true);
+    Component::Destroy(p);
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string> {"p.hidden", "p.removed"})) << "a component marked for removal never begins";
+    SceneObject::Create("q").AddComponent<Probe>("q").SetEnabled(false);
+    calls.clear();
+    Step();
+    EXPECT_TRUE(calls.empty());
+}

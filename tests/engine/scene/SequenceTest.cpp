@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,4 +179,29 @@ TEST_F(Sequences, RefusedOnInactiveObject)
     EXPECT_FALSE(h.Running());
     EXPECT_TRUE(owner.log.empty());
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "inactive"));
+}
+
+TEST_F(Sequences, HandlesStayTrueAcrossReusedRecords)
+{
+    // Stopped sequences' records and frames are reused by later starts; old handles must still read
+    // as finished and stopping them must leave the new sequences alone.
+    std::vector<SequenceHandle> old;
+    for (int i = 0; i < 5; ++i)
+        old.push_back(owner.StartSequence(owner.Forever()));
+    owner.StopSequence(old[1]);
+    owner.StopSequence(old[3]);
+    Step();
+    const SequenceHandle fresh = owner.StartSequence(owner.GameWait(0.05f));
+    const SequenceHandle second = owner.StartSequence(owner.Forever());
+    owner.StopSequence(old[1]);
+    owner.StopSequence(old[3]);
+    EXPECT_FALSE(old[1].Running());
+    EXPECT_FALSE(old[3].Running());
+    EXPECT_TRUE(old[0].Running() && old[2].Running() && old[4].Running());
+    EXPECT_TRUE(fresh.Running() && second.Running());
+    EXPECT_EQ(Runtime().Sequences().Count(), 5u);
+    Step(4);
+    EXPECT_FALSE(fresh.Running());
+    EXPECT_EQ(std::count(owner.log.begin(), owner.log.end(), "game"), 1);
+    EXPECT_EQ(Runtime().Sequences().Count(), 4u);
 }
