@@ -51,16 +51,17 @@ ObjectCopy::Written ObjectCopy::Write(const SceneObject& source, const std::stri
 {
     Written written;
     written.source = &source;
-    for (const auto& component : source.Components()) {
-        std::string type(ComponentRegistry::NameOf(*component));
+    for (const auto& owned : source.Components()) {
+        const Component& component = *owned;
+        std::string type(ComponentRegistry::NameOf(component));
         if (type.empty()) {
-            Log::Warning(file + ": " + path + ": a component of a type not registered (" + typeid(*component).name() +
+            Log::Warning(file + ": " + path + ": a component of a type not registered (" + typeid(component).name() +
                 ") is not copied");
             continue;
         }
         auto fields = std::make_unique<FieldWriter>(referenced);
-        component->WriteFields(*fields);
-        written.components.push_back({std::move(type), component->Enabled(), std::move(fields)});
+        component.WriteFields(*fields);
+        written.components.push_back({std::move(type), component.Enabled(), std::move(fields)});
     }
     for (const Node* child : source.GetNode().Children())
         written.children.push_back(Write(child->Object(), file, path + "/" + child->Object().Name()));
