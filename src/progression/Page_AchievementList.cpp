@@ -12,12 +12,13 @@
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/FieldReader.h"
-#include "engine/scene/Resources.h"
+#include "engine/scene/ObjectCopy.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace game {
 
@@ -116,16 +117,19 @@ void Page_AchievementList::RefreshList()
     DestroyList();
     if (!pivotOrig || !root)
         return;
+    const std::vector<engine::SceneObject*> copies =
+        engine::ObjectCopy::Instantiate(*pivotOrig, &root->GetNode(), Achievement::All().size());
+    if (!copies.empty() && !copies.front()->GetComponent<AchievementEntry>()) {
+        engine::Log::Error("Page_AchievementList: the row template has no AchievementEntry");
+        for (engine::SceneObject* copy : copies)
+            engine::SceneObject::Destroy(*copy);
+        return;
+    }
     float y = y0;
-    for (Achievement& entry : Achievement::All()) {
-        engine::SceneObject* copy = engine::Resources::Instantiate(*pivotOrig, &root->GetNode());
-        AchievementEntry* row = copy ? copy->GetComponent<AchievementEntry>() : nullptr;
-        if (!row) {
-            engine::Log::Error("Page_AchievementList: the row template has no AchievementEntry");
-            if (copy)
-                engine::SceneObject::Destroy(*copy);
-            return;
-        }
+    for (size_t i = 0; i < copies.size(); ++i) {
+        engine::SceneObject* copy = copies[i];
+        Achievement& entry = Achievement::All()[i];
+        AchievementEntry* row = copy->GetComponent<AchievementEntry>();
         copy->GetNode().SetLocalPosition({0, y, 0});
         copy->GetNode().SetLocalScale(engine::Vec3(1));
         row->achievement = &entry;

@@ -634,6 +634,9 @@ engine::Sequence Page_RegionUnlock::Sequence_UnlockContinent(Region& region, boo
         if (PropsMerger* props = PropsController::FindPropsByRegion(&region)) {
             props->Object().SetActive(true);
             props->SetMaterial(matTreesAnimate, nullptr);
+        } else {
+            // The ice regions have none by design, so this is said plainly.
+            engine::Log::Message("Region " + name + " has no props; its sweep grows no trees");
         }
         ApplyTreeLimit(region.idx, north.GetUV().y);
         SetFloat(matTreesAnimate, TreeAlpha, 0);

@@ -1,3 +1,4 @@
+#include "LinkedContent.h"
 #include "ShippedGame.h"
 #include "TestRuntime.h"
 
@@ -82,17 +83,6 @@ protected:
             EXPECT_TRUE(engine::FileSystem::WriteAllText(root / damaged.sheet, ""));
         }
         return root;
-    }
-
-    // Links every entry of from into to, except the one named; when that is a folder, it is made real.
-    static void LinkAllBut(const fs::path& from, const fs::path& to, const fs::path& except)
-    {
-        fs::create_directories(to);
-        for (const auto& entry : fs::directory_iterator(from))
-            if (entry.path().filename() != except || except.empty())
-                fs::create_symlink(entry.path(), to / entry.path().filename());
-        if (!except.empty() && fs::is_directory(from / except))
-            fs::create_directories(to / except);
     }
 };
 

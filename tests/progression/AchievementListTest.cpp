@@ -5,10 +5,13 @@
 #include "progression/Page_AchievementList.h"
 #include "progression/Page_Achievements.h"
 
+#include "globe/InputController.h"
+
 #include "world/CityController.h"
 
 #include "engine/animation/Animation.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/ScrollView.h"
@@ -271,6 +274,44 @@ TEST_F(StarPanel, ThreeStarsPopInSpreadEvenly)
         EXPECT_FLOAT_EQ(star->LocalPosition().x, xs[i]) << i;
         EXPECT_NEAR(star->LocalScale().x, 1, 1e-3) << i;
     }
+}
+
+// A tap sends the stars to the bar's counter one by one, each booked 0.15 s after its flight starts; a second tap adds nothing, and the card closes back to the board.
+TEST_F(StarPanel, ATapSendsTheStarsToTheBarOneByOne)
+{
+    engine::SceneObject::Create("Input").AddComponent<InputController>();
+    Menu::SetState(Menu::State::Streaks);
+    auto* page = Bar().GetNode().Parent()->Find("Page_Achievements")->Object().GetComponent<Page_Achievements>();
+    ASSERT_NE(page, nullptr);
+    Step(90);
+    ASSERT_EQ(page->GetStep(), Page_Achievements::AwardStep::LET_USER_COLLECT_STARS);
+    const int stars = GameState::numTotalStars;
+    engine::InputScript script;
+    const auto tap = [&] {
+        script.Click(engine::Time::frameCount + 1, {400, 300});
+        for (int i = 0; i < 2; ++i) {
+            script.Apply(engine::Time::frameCount + 1);
+            Step();
+        }
+    };
+    tap();
+    std::vector<int> booked;
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame == 3)
+            tap();
+        Step();
+        if (GameState::numTotalStars != stars + int(booked.size()))
+            booked.push_back(frame);
+    }
+    ASSERT_EQ(booked.size(), 3u) << "three stars in all";
+    // At 60 frames a second 0.15 s is 9 frames, and a wait ends in the frame after it runs out.
+    EXPECT_NEAR(booked[0], 8, 1.5) << "booked 0.15 s after the first flight starts, not at its start";
+    EXPECT_NEAR(booked[1] - booked[0], 9.5, 1) << "0.15 s apart";
+    EXPECT_NEAR(booked[2] - booked[1], 9.5, 1);
+    for (int i = 0; i < 60 && !Menu::IsState(Menu::State::Overview_Travel); ++i)
+        Step();
+    EXPECT_TRUE(Menu::IsState(Menu::State::Overview_Travel));
+    EXPECT_TRUE(InputController::GetCapture().empty()) << "the capture goes with the card";
 }
 
 namespace {

@@ -55,9 +55,11 @@ const json* FieldReader::Find(std::string_view key)
     const auto it = fields.find(key);
     if (it == fields.end())
         return nullptr;
-    used.emplace(key);
+    used.push_back(&*it);
     return &*it;
 }
+
+void FieldReader::MarkUsed(std::string_view key) { Find(key); }
 
 const std::any* FieldReader::SharedValue(std::string_view key) const
 {
@@ -87,9 +89,9 @@ void FieldReader::ReportUnknown(const std::set<std::string>& ignored) const
 {
     if (!fields.is_object())
         return;
-    for (const auto& [key, value] : fields.items())
-        if (!used.count(key) && !ignored.count(key))
-            Report(key, "unknown field");
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        if (std::find(used.begin(), used.end(), &*it) == used.end() && !ignored.count(it.key()))
+            Report(it.key(), "unknown field");
 }
 
 bool FieldReader::Read(std::string_view key, bool& out)

@@ -98,7 +98,7 @@ public:
         if (!typed)
             return false;
         out = *typed;
-        used.emplace(key);
+        MarkUsed(key);
         return true;
     }
     // The values of a copy's FieldWriter::SharedValues; they must outlive the reader.
@@ -113,6 +113,7 @@ private:
     template <class T>
     static T* FirstOf(SceneObject& o);
     const nlohmann::json* Find(std::string_view key);
+    void MarkUsed(std::string_view key);
     const std::any* SharedValue(std::string_view key) const;
     void RefComponent(std::string_view key, std::function<bool(SceneObject&)> bind);
     void RefList(std::string_view key, const std::function<void(size_t)>& resize,
@@ -123,7 +124,9 @@ private:
     ContentBuild* build;
     SceneObject* self;
     const std::vector<std::any>* shared = nullptr;
-    std::set<std::string, std::less<>> used;
+    // The values asked for, by address: a copy reads a dozen keys per component, and a set of their
+    // names cost more than the reading.
+    std::vector<const nlohmann::json*> used;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 namespace engine {
 
 class ContentBuild;
+class FieldWriter;
 class Node;
 class SceneObject;
 
@@ -20,16 +22,29 @@ class ObjectCopy {
 public:
     // The copy under parent (a root of the active scene when null), awakened when active.
     static SceneObject* Instantiate(const SceneObject& original, Node* parent = nullptr);
+    // Count copies under parent, in order, the original's fields written once for all of them: a list's
+    // rows cost their reading only.
+    static std::vector<SceneObject*> Instantiate(const SceneObject& original, Node* parent, size_t count);
 
 private:
-    explicit ObjectCopy(ContentBuild& build) : build(build) {}
-    SceneObject& CopyTree(const SceneObject& source, Node* parent);
-    void CopyComponents(const SceneObject& source, SceneObject& copy);
-    std::vector<Handle<SceneObject>> Relinked() const;
+    struct WrittenComponent;
+    // One object of the original as written, with its children.
+    struct Written {
+        const SceneObject* source = nullptr;
+        std::vector<WrittenComponent> components;
+        std::vector<Written> children;
+        Written();
+        Written(Written&&) noexcept;
+        ~Written();
+    };
+    using Copies = std::map<const SceneObject*, SceneObject*>;
 
-    ContentBuild& build;
-    std::map<const SceneObject*, SceneObject*> copies;
-    // The objects the written fields refer to, as "#n"; re-pointed once the tree is built.
+    ObjectCopy() = default;
+    Written Write(const SceneObject& source, const std::string& file, const std::string& path);
+    SceneObject& Build(const Written& written, Node* parent, const std::string& parentPath, ContentBuild& build, Copies& copies) const;
+    std::vector<Handle<SceneObject>> Relinked(const Copies& copies) const;
+
+    // The objects the written fields refer to, as "#n"; re-pointed for each copy once its tree is built.
     std::vector<Handle<SceneObject>> referenced;
 };
 

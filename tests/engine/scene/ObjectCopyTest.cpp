@@ -11,6 +11,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/FieldWriter.h"
+#include "engine/scene/ObjectCopy.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
@@ -222,6 +223,41 @@ TEST_F(ObjectCopyTest, ACopyUnderItsOwnOriginalCopiesTheOriginalOnce)
     ASSERT_TRUE(copy);
     EXPECT_EQ(2u, root.GetNode().ChildCount());
     EXPECT_EQ(1u, copy->GetNode().ChildCount());
+}
+
+// Copies made in one go, as a list's rows, are each whole: their references inside point into their own
+// tree, those outside are kept, each is created once, and none copies another one, even under the original.
+TEST_F(ObjectCopyTest, CopiesMadeTogetherAreEachTheirOwn)
+{
+    SceneObject& outside = SceneObject::Create("Outside");
+    SceneObject& row = SceneObject::Create("Row");
+    SceneObject& check = SceneObject::Create("Check", &row.GetNode());
+    Linked& top = row.AddComponent<Linked>();
+    top.label = "row";
+    top.target = Handle<SceneObject>(check);
+    top.peer = Handle<Linked>(check.AddComponent<Linked>());
+    top.slots = {Handle<SceneObject>(outside)};
+
+    Log::Capture log;
+    const std::vector<SceneObject*> copies = ObjectCopy::Instantiate(row, &row.GetNode(), 3);
+    EXPECT_EQ(0, log.Count(LogLevel::Error) + log.Count(LogLevel::Warning));
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(row.GetNode().ChildCount(), 4u) << "the check and the three copies, in order";
+    for (size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE(i);
+        SceneObject& copy = *copies[i];
+        EXPECT_EQ(&row.GetNode().Child(i + 1), &copy.GetNode());
+        ASSERT_EQ(copy.GetNode().ChildCount(), 1u) << "no copy holds another";
+        SceneObject& ownCheck = copy.GetNode().Child(0).Object();
+        const Linked& linked = *copy.GetComponent<Linked>();
+        EXPECT_EQ(linked.label, "row");
+        EXPECT_EQ(linked.target.Get(), &ownCheck);
+        EXPECT_EQ(linked.peer.Get(), ownCheck.GetComponent<Linked>());
+        EXPECT_EQ(linked.slots.at(0).Get(), &outside);
+        EXPECT_EQ(linked.creations, 1);
+    }
+    EXPECT_EQ(top.target.Get(), &check) << "the original is untouched";
+    EXPECT_TRUE(ObjectCopy::Instantiate(row, nullptr, 0).empty());
 }
 
 // What a content file sets, the copy writes back: every key, with its value.
