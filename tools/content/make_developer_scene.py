@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the developer scene content/scenes/dev/Developer.json, which only developer runs load (after
-"Main"): the auto-play bot with the pace it plays at, and the soak run that drives it under --autoplay.
+"Main"): the auto-play bot with the pace it plays at, the soak run that drives it under --autoplay, and
+the cheat panel with its controls.
 """
+import csv
 import json
 import pathlib
 
@@ -18,6 +20,57 @@ AUTOPLAY = {
 }
 
 
+# The cheat panel's buttons in the order the overlay draws them; the first ones close and resume.
+PANEL_BUTTONS = [
+    "Btn_Resume", "Btn_Restart", "Btn_SaveNow", "Btn_QuickSave", "Btn_QuickLoad",
+    "Btn_CheatMoney", "Btn_Cheat1000000", "Btn_TakeAwayMoney", "Btn_CheatToken", "Btn_TakeAwayTokens",
+    "Btn_CheatGem", "Btn_CheatStar", "Btn_CheatLevel", "Btn_LevelUp", "Btn_DailyGift",
+    "Btn_SpawnStar", "Btn_AcquireAllItems", "Btn_TakeAwayAllItems", "Btn_Acquire3Pieces", "Btn_AcquireAllSouvenirs",
+    "Btn_SpawnAllCharacters", "Btn_SpawnAllHats", "Btn_SpawnMissionOverride", "Btn_UnlockContinent",
+    "Btn_UnlockAllContinents", "Btn_JumpToParis", "Btn_TurnSun180", "Btn_ToggleProps", "Btn_ToggleFPS",
+    "Btn_SocialNetworkLogin", "Btn_SendNotification",
+]
+# Only from the title page, where no game is on.
+NOT_PLAYING_BUTTONS = ["Btn_DeleteSavegame", "Btn_ResetAppState"]
+PANEL_TOGGLES = ["Toggle_Autoplay", "Toggle_SpeedX5", "Toggle_MissionDebug", "Toggle_DisableUI", "Toggle_DisableCityNames"]
+JUMP_LISTS = ["USA", "Europe", "CentralAmerica", "SouthAmerica", "Asia", "Rest"]
+# The scene object names of the regions, in index order.
+REGIONS = ["North Africa", "Antarctica", "Russia", "Australia", "Central America", "Europe", "Middle East", "USA",
+           "Andes", "Arctic", "South East Asia", "South Africa", "Canada", "Amazonas", "Patagonia", "West Africa",
+           "East Africa", "South Asia", "East Asia", "Madagascar", "Caribbean", "New Zealand", "Alaska", "Hawaii",
+           "Galapagos"]
+
+
+def widget(name, kind, **fields):
+    return {"name": name, "components": [{"type": "DebugWidget", "kind": kind, **fields}]}
+
+
+def city_names():
+    with open(CONTENT / "data" / "cities.csv", newline="", encoding="utf-8") as sheet:
+        return sorted(row["name"] for row in csv.DictReader(sheet) if row["name"])
+
+
+def cheat_panel():
+    """Page_Debug: Btn_Debug always, the menu under pivotMenu, the title page's extras under pivotNotPlaying."""
+    jump_lists = [widget("popupJumpToQuest_" + name, "List") for name in JUMP_LISTS]
+    menu = ([widget("Btn_Close", "Button", handler="CloseMenu")]
+            + [widget(name, "Button") for name in PANEL_BUTTONS]
+            + [widget(name, "Toggle") for name in PANEL_TOGGLES]
+            + jump_lists
+            + [widget("List_Cities", "List", options=city_names()),
+               widget("List_Regions", "List", handler="OnDropDownContinent", options=REGIONS)])
+    fields = {"type": "Page_Debug", "pivotMenu": "pivotMenu", "pivotNotPlaying": "pivotNotPlaying"}
+    fields.update({"popupJumpToQuest_" + name: "pivotMenu/popupJumpToQuest_" + name for name in JUMP_LISTS})
+    return {"name": "Page_Debug", "components": [fields], "children": [
+        widget("Btn_Debug", "Button"),
+        # The frame rate, shown by Btn_ToggleFPS.
+        {"name": "info", "active": False},
+        {"name": "pivotMenu", "active": False, "children": menu},
+        {"name": "pivotNotPlaying", "active": False,
+         "children": [widget(name, "Button") for name in NOT_PLAYING_BUTTONS]},
+    ]}
+
+
 def scene():
     return {
         "scene": "Developer",
@@ -25,6 +78,7 @@ def scene():
             {"name": "AutoPlay", "components": [AUTOPLAY]},
             # Idle unless the host was started with --autoplay.
             {"name": "SoakRun", "components": [{"type": "SoakRun"}]},
+            cheat_panel(),
         ],
     }
 

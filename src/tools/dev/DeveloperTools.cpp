@@ -1,6 +1,8 @@
 #include "tools/dev/DeveloperTools.h"
 
+#include "tools/dev/DebugWidget.h"
 #include "tools/dev/DeveloperSceneLoader.h"
+#include "tools/dev/Page_Debug.h"
 #include "tools/dev/SoakRun.h"
 
 #include "tools/autoplay/AutoPlay.h"
@@ -15,6 +17,8 @@ void DeveloperTools::RegisterComponents()
 {
     engine::ComponentRegistry::Register<AutoPlay>("AutoPlay");
     engine::ComponentRegistry::Register<SoakRun>("SoakRun");
+    engine::ComponentRegistry::Register<Page_Debug>("Page_Debug");
+    engine::ComponentRegistry::Register<DebugWidget>("DebugWidget");
 }
 
 void DeveloperTools::Start(engine::SceneManager& scenes, DeveloperRun run)

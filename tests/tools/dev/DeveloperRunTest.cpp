@@ -3,8 +3,10 @@
 
 #include "tools/autoplay/AutoPlay.h"
 #include "tools/dev/DeveloperTools.h"
+#include "tools/dev/Page_Debug.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +68,30 @@ TEST_F(DeveloperRunTest, TheTutorialsMenuButtonOnlyWarnsWithoutTheCheatPanel)
     const engine::Log::Capture log;
     game::Page_Tutorial::OnMenu();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "only in developer runs"));
+}
+
+// The panel finds the status bar in "Main", and the tutorial's menu button opens it over the title
+// page.
+TEST_F(DeveloperRunTest, TheCheatPanelOpensFromTheTutorialsMenuButtonAndHidesTheStatusBar)
+{
+    StartGame(true);
+    game::Page_Debug* panel = game::Page_Debug::instance;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(game::Menu::HasPage(game::Menu::State::Debug));
+    const engine::Log::Capture log;
+    game::Page_Tutorial::OnMenu();
+    EXPECT_TRUE(panel->IsMenuOpen());
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "only in developer runs"));
+    const engine::SceneObject* bar = game::Page_GameState::instance ? &game::Page_GameState::instance->Object() : nullptr;
+    ASSERT_NE(bar, nullptr);
+    panel->OnToggle("Toggle_DisableUI", true);
+    EXPECT_FALSE(bar->ActiveSelf());
+    panel->OnToggle("Toggle_DisableUI", false);
+    EXPECT_TRUE(bar->ActiveSelf());
+    for (const auto& line : log.Lines())
+        EXPECT_NE(line.level, engine::LogLevel::Warning) << line.text;
+    // The shipped city names are text meshes of their own colour: the menu has no material to fade.
+    ASSERT_EQ(game::Menu::instance->CityTextMaterial(), nullptr);
+    panel->OnToggle("Toggle_DisableCityNames", true);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no material for the city names"));
 }
