@@ -71,6 +71,55 @@ def cheat_panel():
     ]}
 
 
+AD_ATLAS = "ui/FrontPages"
+AD_INK = [1, 1, 1, 1]
+AD_PANEL = "/AdTestPanel/PANEL"
+
+
+def ad_label(name, position, text="", width=380, alignment="Left"):
+    return {"name": name, "position": position, "components": [
+        {"type": "Label", "text": text, "fontSize": 26, "color": AD_INK, "depth": 3, "alignment": alignment,
+         "verticalAlignment": "Middle", "overflow": "Shrink", "width": width, "height": 34}]}
+
+
+def ad_button(name, position, text, message):
+    color = [0.25, 0.45, 0.75, 1]
+    return {"name": name, "position": position, "components": [
+        {"type": "Sprite", "atlas": AD_ATLAS, "sprite": "FRAME", "width": 180, "height": 56, "color": color,
+         "depth": 2, "spriteType": "Sliced"},
+        {"type": "Button", "normalColor": color[:3], "onClick": [{"target": AD_PANEL, "message": message}]}],
+        "children": [ad_label("LABEL", [0, 0, 0], text, 160, "Center")]}
+
+
+def ad_test_panel():
+    """AdTestPanel on a root of its own in the bottom left corner, over the game's own ad gateway."""
+    panel = {"name": "PANEL", "components": [
+        {"type": "Widget", "width": 10, "height": 10, "anchor": {"point": "BottomLeft", "offset": [230, 150]}},
+        {"type": "Panel", "depth": 80},
+        {"type": "AdTestPanel", "btnWatch": "BTN_WATCH", "txtResult": "TXT_RESULT",
+         "txtVideoStatus": "TXT_VIDEO", "txtOfferwallStatus": "TXT_OFFERWALL"}], "children": [
+        {"name": "FRAME", "components": [
+            {"type": "Sprite", "atlas": AD_ATLAS, "sprite": "FRAME", "width": 420, "height": 260,
+             "color": [0.05, 0.07, 0.14, 0.85], "depth": 0, "spriteType": "Sliced"}]},
+        ad_label("TXT_VIDEO", [0, 100, 0]),
+        ad_label("TXT_OFFERWALL", [0, 60, 0]),
+        ad_label("TXT_RESULT", [0, 20, 0], "NONE"),
+        ad_button("BTN_WATCH", [-100, -60, 0], "Video", "OnWatch"),
+        ad_button("BTN_OFFERWALL", [100, -60, 0], "Offer wall", "OnOfferwall"),
+    ]}
+    return {"name": "AdTestPanel", "components": [{"type": "UiRoot"}], "children": [panel]}
+
+
+# The offer wall's SDK key for the services harness: a setting kept out of the repository.
+AD_SERVICES_SDK_KEY = ""
+
+
+def ad_services_test():
+    """The bare harness over the ad services, on only with a key: it draws where the gateway's overlay does."""
+    return {"name": "AdServicesTest", "active": bool(AD_SERVICES_SDK_KEY),
+            "components": [{"type": "AdServicesTest", "sdkKey": AD_SERVICES_SDK_KEY}]}
+
+
 def scene():
     return {
         "scene": "Developer",
@@ -79,6 +128,8 @@ def scene():
             # Idle unless the host was started with --autoplay.
             {"name": "SoakRun", "components": [{"type": "SoakRun"}]},
             cheat_panel(),
+            ad_test_panel(),
+            ad_services_test(),
         ],
     }
 

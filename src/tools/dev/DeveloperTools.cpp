@@ -1,5 +1,7 @@
 #include "tools/dev/DeveloperTools.h"
 
+#include "tools/dev/AdServicesTest.h"
+#include "tools/dev/AdTestPanel.h"
 #include "tools/dev/DebugWidget.h"
 #include "tools/dev/DeveloperSceneLoader.h"
 #include "tools/dev/Page_Debug.h"
@@ -19,6 +21,8 @@ void DeveloperTools::RegisterComponents()
     engine::ComponentRegistry::Register<SoakRun>("SoakRun");
     engine::ComponentRegistry::Register<Page_Debug>("Page_Debug");
     engine::ComponentRegistry::Register<DebugWidget>("DebugWidget");
+    engine::ComponentRegistry::Register<AdTestPanel>("AdTestPanel");
+    engine::ComponentRegistry::Register<AdServicesTest>("AdServicesTest");
 }
 
 void DeveloperTools::Start(engine::SceneManager& scenes, DeveloperRun run)

@@ -317,3 +317,21 @@ TEST_F(CheatPanelTest, AMissingQuickSaveChangesNothing)
     EXPECT_EQ(GameState::GetMoney(), 1000);
     EXPECT_TRUE(panel->IsMenuOpen());
 }
+
+// The list of free cities loses each city a hat takes while the search runs on past it, so the city
+// after a used one is passed over.
+TEST_F(CheatPanelTest, HatsGoToFreeCitiesPassingOverTheOneAfterEachUsed)
+{
+    ItemController::FindItemTypeByName("Lamp")->wearable = true;
+    ASSERT_EQ(CityController::listCities, (std::vector<City*> {here, there, north, south}));
+    Menu::SetState(Menu::State::Overview_Travel);
+    panel->OpenMenu();
+    panel->OnClick("Btn_SpawnAllHats");
+    ASSERT_NE(there->collectible, nullptr);
+    EXPECT_EQ(there->collectible->Object().Name(), "Lamp");
+    EXPECT_EQ(north->collectible, nullptr) << "passed over";
+    ASSERT_NE(south->collectible, nullptr);
+    EXPECT_EQ(south->collectible->Object().Name(), "Cap");
+    EXPECT_EQ(here->collectible, nullptr) << "the player's city";
+    EXPECT_FALSE(panel->IsMenuOpen());
+}
