@@ -45,8 +45,11 @@ protected:
 
 } // namespace
 
-TEST_F(AdTestPanelTest, WithoutTheGatewayBothStatusesReadNotInitializedAndTheWallFailsAtOnce)
+TEST_F(AdTestPanelTest, AnUninitializedGatewayReadsNotInitializedEverywhereBothStatusesReadNotInitializedAndTheWallFailsAtOnce)
 {
+    LocalAdMediationService::Script script;
+    script.initializes = false;
+    Start(script);
     MakePanel();
     Step();
     EXPECT_TRUE(AdController::showDebug);
@@ -55,6 +58,7 @@ TEST_F(AdTestPanelTest, WithoutTheGatewayBothStatusesReadNotInitializedAndTheWal
     EXPECT_FALSE(WatchEnabled());
     panel->OnOfferwall();
     EXPECT_EQ(Text("TXT_RESULT"), "NOT_INITIALIZED");
+    EXPECT_TRUE(AdLogHas("AdController.ShowAd returned false"));
 }
 
 TEST_F(AdTestPanelTest, AVideoShowsItsReadinessThenItsOutcome)

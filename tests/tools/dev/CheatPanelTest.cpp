@@ -12,6 +12,7 @@
 #include "world/WonderController.h"
 #include "world/WonderInfo.h"
 
+#include "core/AppState.h"
 #include "core/DeveloperHooks.h"
 #include "core/GameState.h"
 #include "core/Hook.h"
@@ -154,6 +155,12 @@ TEST_F(CheatPanelTest, TheButtonsChangeTheGameAsTheirNamesSay)
                     EXPECT_TRUE(region->unlocked) << region->Object().Name();
             },
             false, Menu::State::Overview_Travel},
+        {"Btn_ResetAppState", [] { AppState::SetInt(AppState::Keys::sessions, 4); },
+            [] {
+                EXPECT_FALSE(engine::FileSystem::Exists(engine::FileSystem::DataPath(AppState::FileName)));
+                EXPECT_EQ(AppState::GetInt(AppState::Keys::sessions), 0);
+            },
+            true, Menu::State::Overview_Travel},
         {"Btn_NoSuchButton", [] {}, [] {}, true, Menu::State::Overview_Travel},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,11 @@
 #include "tools/dev/DeveloperTools.h"
 #include "tools/dev/Page_Debug.h"
 
+#include "core/GameState_Reset.h"
+#include "core/Utils.h"
+
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Widget.h"
 #include "engine/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
@@ -84,14 +88,38 @@ TEST_F(DeveloperRunTest, TheCheatPanelOpensFromTheTutorialsMenuButtonAndHidesThe
     EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "only in developer runs"));
     const engine::SceneObject* bar = game::Page_GameState::instance ? &game::Page_GameState::instance->Object() : nullptr;
     ASSERT_NE(bar, nullptr);
+    const auto* menuButton = game::Utils::Find<engine::Widget>(*game::Menu::instance->GetNode().Root(), "BTN_MENU");
+    ASSERT_NE(menuButton, nullptr);
     panel->OnToggle("Toggle_DisableUI", true);
     EXPECT_FALSE(bar->ActiveSelf());
+    EXPECT_FLOAT_EQ(menuButton->Alpha(), 0.01f) << "the board's menu button, nearly invisible";
     panel->OnToggle("Toggle_DisableUI", false);
     EXPECT_TRUE(bar->ActiveSelf());
+    EXPECT_FLOAT_EQ(menuButton->Alpha(), 1.0f);
     for (const auto& line : log.Lines())
         EXPECT_NE(line.level, engine::LogLevel::Warning) << line.text;
     // The shipped city names are text meshes of their own colour: the menu has no material to fade.
     ASSERT_EQ(game::Menu::instance->CityTextMaterial(), nullptr);
     panel->OnToggle("Toggle_DisableCityNames", true);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no material for the city names"));
+}
+
+// A quick save of a game past the tutorial comes back through the game's entry; the panel's own steps
+// after the load run only then.
+TEST_F(DeveloperRunTest, AQuickSaveLoadsBackThroughTheGamesEntry)
+{
+    StartGame(true);
+    game::Page_Debug* panel = game::Page_Debug::instance;
+    ASSERT_NE(panel, nullptr);
+    game::GameState_Reset::ResetGameState(0);
+    game::GameState::acquiredTags.push_back("USA1");
+    game::GameState::SetMoney(321);
+    const engine::Log::Capture log;
+    panel->OnClick("Btn_QuickSave");
+    EXPECT_TRUE(log.Contains("Game quick-saved"));
+    game::GameState::SetMoney(5);
+    panel->OnClick("Btn_QuickLoad");
+    EXPECT_TRUE(log.Contains("Game quick-loaded"));
+    EXPECT_EQ(game::GameState::GetMoney(), 321);
+    EXPECT_EQ(game::Menu::GetState(), game::Menu::State::SpinningTheGlobe);
 }
