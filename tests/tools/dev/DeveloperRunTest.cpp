@@ -8,6 +8,7 @@
 #include "core/GameState_Reset.h"
 #include "core/Utils.h"
 
+#include "engine/platform/FileSystem.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Widget.h"
 #include "engine/scene/SceneObject.h"
@@ -47,7 +48,9 @@ protected:
 TEST_F(DeveloperRunTest, APlainRunHasNoToolComponent)
 {
     StartGame(false);
-    EXPECT_FALSE(engine::ComponentRegistry::Has("AutoPlay"));
+    for (const char* tool : {"AutoPlay", "SoakRun", "Page_Debug", "DebugWidget", "AdTestPanel", "AdServicesTest"})
+        EXPECT_FALSE(engine::ComponentRegistry::Has(tool)) << tool;
+    EXPECT_EQ(game::Page_Debug::instance, nullptr);
     EXPECT_EQ(Runtime().Scenes().GetSceneByName("Developer"), nullptr);
     EXPECT_EQ(game::AutoPlay::instance, nullptr);
 }
@@ -122,4 +125,23 @@ TEST_F(DeveloperRunTest, AQuickSaveLoadsBackThroughTheGamesEntry)
     EXPECT_TRUE(log.Contains("Game quick-loaded"));
     EXPECT_EQ(game::GameState::GetMoney(), 321);
     EXPECT_EQ(game::Menu::GetState(), game::Menu::State::SpinningTheGlobe);
+}
+
+// Deleting the save game starts a new one in the first slot and returns to the title page.
+TEST_F(DeveloperRunTest, DeletingTheSaveGameStartsANewGameOnTheTitlePage)
+{
+    StartGame(true);
+    game::Page_Debug* panel = game::Page_Debug::instance;
+    ASSERT_NE(panel, nullptr);
+    game::GameState_Reset::ResetGameState(0);
+    game::GameState::SetMoney(4321);
+    game::GameState::SaveGameState();
+    const auto save = engine::FileSystem::DataPath(game::GameState::ProfileFileName(0));
+    ASSERT_TRUE(engine::FileSystem::Exists(save));
+    panel->OpenMenu();
+    panel->OnClick("Btn_DeleteSavegame");
+    EXPECT_FALSE(engine::FileSystem::Exists(save));
+    EXPECT_NE(game::GameState::GetMoney(), 4321);
+    EXPECT_EQ(game::Menu::GetState(), game::Menu::State::FrontPage);
+    EXPECT_FALSE(panel->IsMenuOpen());
 }
