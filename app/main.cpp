@@ -4,6 +4,7 @@
 #include "core/CoreComponents.h"
 #include "core/CoreHooks.h"
 #include "engine/EngineSystems.h"
+#include "engine/scene/ContentWriter.h"
 #include "engine/scene/Runtime.h"
 #include "globe/GlobeComponents.h"
 #include "progression/ProgressionComponents.h"
@@ -40,8 +41,11 @@ int main(int argc, char** argv)
         game::RegisterProgressionComponents();
         game::RegisterServicesComponents();
         // The tools exist only when asked for: the cheat panel can erase the save and grant currencies.
-        if (options.developer)
+        if (options.developer) {
             game::DeveloperTools::Start(runtime.Scenes(), {options.autoplay, options.autoplaySpeed});
+            // Their asset tools write what they make (the item icons) into the content folder.
+            engine::ContentWriter::Allow(true);
+        }
         game::CoreHooks::LogEmpty();
         StartGame(runtime.Scenes());
     });

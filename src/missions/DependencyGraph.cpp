@@ -2,6 +2,9 @@
 
 #include "missions/DependencyNode.h"
 
+#include "core/Menu.h"
+
+#include "engine/base/Log.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/FieldWriter.h"
 #include "engine/scene/Resources.h"
@@ -9,6 +12,7 @@
 #include "engine/ui/Widget.h"
 
 #include <cmath>
+#include <vector>
 
 namespace game {
 
@@ -22,16 +26,16 @@ void DependencyGraph::ReadFields(engine::FieldReader& fields)
 {
     fields.Ref("pivotNodeOrig", pivotNodeOrig);
     fields.Ref("pivotRoot", pivotRoot);
-    fields.Ref("lineOrig", lineOrig);
-    fields.Ref("lineRoot", lineRoot);
+    fields.Ref("imgLineOrig", imgLineOrig);
+    fields.Ref("pivotLineRoot", pivotLineRoot);
 }
 
 void DependencyGraph::WriteFields(engine::FieldWriter& fields) const
 {
     fields.Ref("pivotNodeOrig", pivotNodeOrig);
     fields.Ref("pivotRoot", pivotRoot);
-    fields.Ref("lineOrig", lineOrig);
-    fields.Ref("lineRoot", lineRoot);
+    fields.Ref("imgLineOrig", imgLineOrig);
+    fields.Ref("pivotLineRoot", pivotLineRoot);
 }
 
 void DependencyGraph::OnCreate() { instance = this; }
@@ -42,18 +46,97 @@ void DependencyGraph::OnRemoved()
         instance = nullptr;
 }
 
-void DependencyGraph::ShowOutput(bool visualize, bool log_to_file, bool use_mermaid_format) const
+// The game runs once its menu exists; before that there are no catalogues to build a graph from.
+bool DependencyGraph::IsGameRunning() { return Menu::instance != nullptr; }
+
+bool DependencyGraph::IsCreated() { return !DependencyNode::all_nodes.empty(); }
+
+void DependencyGraph::CreateDependencyGraph()
 {
-    DependencyNode::pivotNodeOrig = pivotNodeOrig;
-    DependencyNode::pivotRoot = pivotRoot;
-    if (DependencyNode::startNode)
-        DependencyNode::startNode->StartDependencyOutput(visualize, log_to_file, use_mermaid_format);
+    if (IsGameRunning())
+        DependencyNode::CreateDependencyGraph();
+}
+
+bool DependencyGraph::IsWalked()
+{
+    const engine::SceneObject* root = instance ? instance->pivotRoot.Get() : nullptr;
+    return root && root->GetNode().ChildCount() > 10;
+}
+
+DependencyNode* DependencyGraph::FindStart()
+{
+    DependencyNode* start = DependencyNode::FindNode(DependencyNode::Type::BEGIN, "Start");
+    if (!start)
+        engine::Log::Warning("The dependency graph has no \"Start\" node: nothing to walk, draw or write");
+    return start;
+}
+
+void DependencyGraph::WalkDependencyGraph()
+{
+    if (!IsGameRunning())
+        return;
+    if (DependencyNode* start = FindStart())
+        start->StartDependencyWalk();
+}
+
+DependencyNode* DependencyGraph::PrepareOutput()
+{
+    if (!IsGameRunning() || !instance)
+        return nullptr;
+    DependencyNode* start = FindStart();
+    if (!start)
+        return nullptr;
+    instance->ClearLines();
+    DependencyNode::pivotNodeOrig = instance->pivotNodeOrig;
+    DependencyNode::pivotRoot = instance->pivotRoot;
+    return start;
+}
+
+void DependencyGraph::OutputDependencyGraph()
+{
+    DependencyNode* start = PrepareOutput();
+    if (!start)
+        return;
+    start->StartDependencyOutput(true, false, false);
+    LayOutByDepth();
+    instance->ClearLines();
+    DependencyNode::DrawLinesRecursive();
+}
+
+void DependencyGraph::LogDependenciesToFile()
+{
+    if (DependencyNode* start = PrepareOutput())
+        start->StartDependencyOutput(false, true, true);
+}
+
+void DependencyGraph::ClearLines() const
+{
+    engine::SceneObject* root = pivotLineRoot.Get();
+    if (!root)
+        return;
+    for (engine::Node* line : root->GetNode().Children())
+        if (!line->Object().PendingRemoval())
+            engine::SceneObject::Destroy(line->Object());
+}
+
+void DependencyGraph::LayOutByDepth()
+{
+    // One counter for every depth a reached node can have, so a long chain never runs off the table.
+    std::vector<int> rows(size_t(DependencyNode::NoDepth), 0);
+    for (const auto& n : DependencyNode::all_nodes) {
+        engine::SceneObject* box = n->node.Get();
+        if (!box || n->depth < 0 || n->depth >= DependencyNode::NoDepth)
+            continue;
+        int& row = rows[size_t(n->depth)];
+        box->GetNode().SetLocalPosition({DependencyNode::dx * float(n->depth), -(DependencyNode::dy * float(row)), 0});
+        ++row;
+    }
 }
 
 engine::SceneObject* DependencyGraph::DrawLine(engine::Vec3 from, engine::Vec3 to, float opacity) const
 {
-    const engine::SceneObject* image = lineOrig.Get();
-    engine::SceneObject* root = lineRoot.Get();
+    const engine::SceneObject* image = imgLineOrig.Get();
+    engine::SceneObject* root = pivotLineRoot.Get();
     if (!image)
         return nullptr;
     engine::SceneObject* line = engine::Resources::Instantiate(*image, root ? &root->GetNode() : nullptr);

@@ -10,8 +10,11 @@ class SceneObject;
 
 namespace game {
 
-// The developer viewer of the progression graph: node boxes copied from a template, joined by lines
-// copied from a line image.
+class DependencyNode;
+
+// The developer viewer of the progression graph: node boxes copied from a template in columns by
+// depth, joined by lines copied from a line image. The statics are the developer's entry points; each
+// does nothing while no game runs.
 class DependencyGraph : public engine::Component {
 public:
     static inline DependencyGraph* instance = nullptr;
@@ -20,11 +23,20 @@ public:
     engine::Handle<engine::SceneObject> pivotNodeOrig;
     engine::Handle<engine::SceneObject> pivotRoot;
     // An interface image one unit long, and the object its copies go under.
-    engine::Handle<engine::SceneObject> lineOrig;
-    engine::Handle<engine::SceneObject> lineRoot;
+    engine::Handle<engine::SceneObject> imgLineOrig;
+    engine::Handle<engine::SceneObject> pivotLineRoot;
 
-    // Hands the graph this viewer's box template and root, then asks the start node for its output.
-    void ShowOutput(bool visualize, bool log_to_file, bool use_mermaid_format) const;
+    static bool IsCreated();
+    static void CreateDependencyGraph();
+    // Whether a drawing has made the boxes.
+    static bool IsWalked();
+    // Marks what can be reached from the start.
+    static void WalkDependencyGraph();
+    // Boxes for what the start reaches, laid out by depth, and the lines between them.
+    static void OutputDependencyGraph();
+    // The graph as a mermaid flowchart in "mermaid_graph.txt".
+    static void LogDependenciesToFile();
+
     // A black line, alpha opacity, between two points of the line root's space; none without a line image.
     engine::SceneObject* DrawLine(engine::Vec3 from, engine::Vec3 to, float opacity) const;
 
@@ -36,6 +48,17 @@ public:
 protected:
     void OnCreate() override;
     void OnRemoved() override;
+
+private:
+    static bool IsGameRunning();
+    // The start node; none, logged, when the graph has none.
+    static DependencyNode* FindStart();
+    void ClearLines() const;
+    // With a game, a viewer and a start: the old lines gone and the viewer's box template and root
+    // handed to the graph; the start node, else none.
+    static DependencyNode* PrepareOutput();
+    // Every box whose node has a depth moves to its depth's column, rows filled in node order.
+    static void LayOutByDepth();
 };
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "services/LocalAttributionService.h"
 #include "services/LocalNotifications.h"
 #include "services/SocialNetworkController.h"
+#include "services/crosspromo/TolvoCrossPromo.h"
 
 #include "core/Analytics.h"
 #include "core/AppState.h"
@@ -41,9 +42,82 @@ void Tolvo::Adjust_Init()
 
 void Tolvo::Adjust_TrackEvent(std::string_view code) { Attribution().TrackEvent(code, empty_dict); }
 
-void Tolvo::ShowCrossPromoDrawer(bool) {}
+void Tolvo::ShowCrossPromoDrawer(bool show)
+{
+    TXP::TolvoCrossPromo* library = TXP::TolvoCrossPromo::Instance();
+    if (!library)
+        return;
+    if (show)
+        library->ShowDrawer(CrossPromoTransition);
+    else
+        library->HideDrawer(CrossPromoTransition);
+}
 
-void Tolvo::ShowCrossPromoMoreGames() {}
+void Tolvo::ShowCrossPromoMoreGames()
+{
+    if (TXP::TolvoCrossPromo* library = TXP::TolvoCrossPromo::Instance())
+        library->ShowMoreGames(CrossPromoTransition);
+}
+
+void Tolvo::OnBegin()
+{
+    TXP::TolvoCrossPromo* library = TXP::TolvoCrossPromo::Instance();
+    if (!library)
+        return;
+    library->drawerRequested.Subscribe(LogTXP_DrawerRequested);
+    library->drawerShown.Subscribe(LogTXP_DrawerShown);
+    library->drawerClosed.Subscribe(LogTXP_DrawerClosed);
+    library->drawerClicked.Subscribe(LogTXP_DrawerClicked);
+    library->drawerMoreGamesClicked.Subscribe(LogTXP_DrawerMoreGamesClicked);
+    library->moreGamesRequested.Subscribe(LogTXP_MoreGamesRequested);
+    library->moreGamesShown.Subscribe(LogTXP_MoreGamesShown);
+    library->moreGamesClosed.Subscribe(LogTXP_MoreGamesClosed);
+    library->moreGamesClicked.Subscribe(LogTXP_MoreGamesClicked);
+}
+
+void Tolvo::LogTXP_DrawerRequested()
+{
+    Analytics::AddEvent("crosspromo_drawer_requested", Analytics::SendEvent::ALWAYS);
+}
+
+void Tolvo::LogTXP_DrawerShown(int /*games*/)
+{
+    Analytics::AddEvent("crosspromo_drawer_shown", Analytics::SendEvent::ALWAYS);
+}
+
+void Tolvo::LogTXP_DrawerClosed() { Analytics::AddEvent("crosspromo_drawer_closed", Analytics::SendEvent::ALWAYS); }
+
+void Tolvo::LogTXP_DrawerClicked(const std::string& gameId)
+{
+    Analytics::AddEvent("crosspromo_drawer_clicked", Analytics::SendEvent::ALWAYS, "game_id", gameId);
+}
+
+void Tolvo::LogTXP_DrawerMoreGamesClicked()
+{
+    Analytics::AddEvent("crosspromo_drawer_moregamesclicked", Analytics::SendEvent::ALWAYS);
+}
+
+void Tolvo::LogTXP_MoreGamesRequested()
+{
+    Analytics::AddEvent("crosspromo_moregames_requested", Analytics::SendEvent::ALWAYS);
+}
+
+void Tolvo::LogTXP_MoreGamesShown()
+{
+    fullscreenMoreGamesOpen = true;
+    Analytics::AddEvent("crosspromo_moregames_shown", Analytics::SendEvent::ALWAYS);
+}
+
+void Tolvo::LogTXP_MoreGamesClosed()
+{
+    fullscreenMoreGamesOpen = false;
+    Analytics::AddEvent("crosspromo_moregames_closed", Analytics::SendEvent::ALWAYS);
+}
+
+void Tolvo::LogTXP_MoreGamesClicked(const std::string& gameId)
+{
+    Analytics::AddEvent("crosspromo_moregames_clicked", Analytics::SendEvent::ALWAYS, "game_id", gameId);
+}
 
 void Tolvo::LogEvent_TutorialComplete()
 {

@@ -30,6 +30,9 @@ public:
     // The end of the tutorial's first part, to attribution, analytics and the social network.
     static void LogEvent_TutorialComplete();
 
+    // The drawer's and the list's transitions, in seconds.
+    static constexpr float CrossPromoTransition = 0.2f;
+
     // Opens or closes the publisher's side drawer of other games.
     static void ShowCrossPromoDrawer(bool show);
     // Opens the publisher's full-screen more-games list.
@@ -45,6 +48,22 @@ public:
     // Replaces the local stand-in, which is made on first use otherwise.
     static void SetAttributionService(std::unique_ptr<AttributionService> service);
     static void Reset();
+
+    // The library's nine screen events that the game reports to analytics; the list's two also
+    // follow whether it is on screen.
+    static void LogTXP_DrawerRequested();
+    static void LogTXP_DrawerShown(int games);
+    static void LogTXP_DrawerClosed();
+    static void LogTXP_DrawerClicked(const std::string& gameId);
+    static void LogTXP_DrawerMoreGamesClicked();
+    static void LogTXP_MoreGamesRequested();
+    static void LogTXP_MoreGamesShown();
+    static void LogTXP_MoreGamesClosed();
+    static void LogTXP_MoreGamesClicked(const std::string& gameId);
+
+protected:
+    // Subscribes the nine handlers when the library is there.
+    void OnBegin() override;
 
 private:
     static AttributionService& Attribution();

@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzRun run(data, size);
     run.WriteContent("ui/fuzz.json");
     if (const auto atlas = engine::Atlas::Load("ui/fuzz"))
-        for (const auto& [name, sprite] : atlas->Sprites())
-            atlas->Find(name);
+        for (const auto& sprite : atlas->Sprites())
+            atlas->Find(sprite.name);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "GraphFixture.h"
 
+#include "core/Menu.h"
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/scene/Resources.h"
@@ -20,6 +22,9 @@ protected:
     {
         engine::Resources::SetContentRoot(GLOBETRAIL_FIXTURES_DIR "/missions/viewer");
         DependencyNode::outputFolder = engine::FileSystem::DataFolder();
+        auto& menu = engine::SceneObject::Create("Menu");
+        menu.SetActive(false);
+        game::Menu::instance = &menu.AddComponent<game::Menu>();
         game::Region& usa = AddRegion("USA");
         AddRegion("Europe", {{Category::ITEM_ACQUIRED, "Compass"}});
         AddRegion("Asia", {{Category::ITEM_ACQUIRED, "Boot"}});
@@ -41,6 +46,15 @@ protected:
         hello.souvenir = &tower;
         AddChain("Ann's chain", {&hello});
         DependencyNode::CreateDependencyGraph();
+    }
+
+    ~DependencyViewerTest() override { game::Menu::Reset(); }
+
+    // What the viewer hands the graph before any output of its own.
+    static void HandOver(const game::DependencyGraph& viewer)
+    {
+        DependencyNode::pivotNodeOrig = viewer.pivotNodeOrig;
+        DependencyNode::pivotRoot = viewer.pivotRoot;
     }
 
     static game::ItemType& Icon(game::ItemType& type, const std::string& folder, const std::string& file)
@@ -65,7 +79,8 @@ TEST_F(DependencyViewerTest, TheOutputLaysTheBoxesOutByStepAndTheUnobtainablesIn
 {
     game::DependencyGraph& viewer = AddViewer();
     engine::Log::Capture log;
-    viewer.ShowOutput(true, true, false);
+    HandOver(viewer);
+    DependencyNode::startNode->StartDependencyOutput(true, true, false);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << "every picture found";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 
@@ -107,8 +122,9 @@ TEST_F(DependencyViewerTest, TheOutputLaysTheBoxesOutByStepAndTheUnobtainablesIn
 TEST_F(DependencyViewerTest, LinesJoinEachBoxToTheBoxesOneLevelAboveAndASouvenirToItsChain)
 {
     game::DependencyGraph& viewer = AddViewer();
-    viewer.ShowOutput(true, false, false);
-    const engine::Node& lines = viewer.lineRoot.Get()->GetNode();
+    game::DependencyGraph::OutputDependencyGraph();
+    runtime->FlushRemovals();
+    const engine::Node& lines = viewer.pivotLineRoot.Get()->GetNode();
     // USA-Start, the chain-USA, the pieces, compass and tag to the chain, Europe-compass, the tower to
     // its three pieces and (two levels) to its chain.
     EXPECT_EQ(lines.ChildCount(), 12u);
@@ -132,7 +148,7 @@ TEST_F(DependencyViewerTest, LinesJoinEachBoxToTheBoxesOneLevelAboveAndASouvenir
 TEST_F(DependencyViewerTest, EachKindGetsItsPictureAndNoTemplateMeansNoBox)
 {
     EXPECT_EQ(DependencyNode::startNode->CreateUINode({0, 0, 0}, 0), nullptr);
-    AddViewer().ShowOutput(false, false, false);
+    HandOver(AddViewer());
 
     struct Case {
         Type type;
@@ -165,6 +181,153 @@ TEST_F(DependencyViewerTest, EachKindGetsItsPictureAndNoTemplateMeansNoBox)
         EXPECT_EQ(box->GetNode().LocalPosition(), engine::Vec3(10, 20, 0));
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0);
+}
+
+
+// A hand-made graph: tags hung straight off the start, their depths set by hand so that the layout by
+// depth shows apart from the walk's columns.
+class ViewerLayoutTest : public GraphFixture {
+protected:
+    ViewerLayoutTest()
+    {
+        engine::Resources::SetContentRoot(GLOBETRAIL_FIXTURES_DIR "/missions/viewer");
+        DependencyNode::outputFolder = engine::FileSystem::DataFolder();
+        DependencyNode::startNode = DependencyNode::Create(Type::BEGIN, "Start");
+        DependencyNode::startNode->depth = 0;
+    }
+    ~ViewerLayoutTest() override { game::Menu::Reset(); }
+
+    static void StartGame()
+    {
+        auto& menu = engine::SceneObject::Create("Menu");
+        menu.SetActive(false);
+        game::Menu::instance = &menu.AddComponent<game::Menu>();
+    }
+
+    static DependencyNode& Tag(const std::string& name, int depth)
+    {
+        DependencyNode& node = *DependencyNode::Create(Type::TAG, name);
+        node.DependsOn(DependencyNode::startNode);
+        node.depth = depth;
+        return node;
+    }
+
+    static engine::Vec3 Place(const DependencyNode& node)
+    {
+        const engine::SceneObject* box = node.node.Get();
+        EXPECT_NE(box, nullptr) << node.name;
+        return box ? box->GetNode().LocalPosition() : engine::Vec3(-1);
+    }
+};
+
+TEST_F(ViewerLayoutTest, BoxesStandInColumnsByDepthFilledFromTheTopInNodeOrder)
+{
+    StartGame();
+    const DependencyNode& a = Tag("a", 2);
+    const DependencyNode& b = Tag("b", 2);
+    const DependencyNode& c = Tag("c", 3);
+    const DependencyNode& deep = Tag("deep", 70);
+    const DependencyNode& unreached = Tag("unreached", DependencyNode::NoDepth);
+    const DependencyNode& beyond = Tag("beyond", 5000);
+    const DependencyNode& d = Tag("d", 3);
+    AddViewer();
+    engine::Log::Capture log;
+    game::DependencyGraph::OutputDependencyGraph();
+
+    EXPECT_EQ(Place(*DependencyNode::startNode), engine::Vec3(0, 0, 0));
+    EXPECT_EQ(Place(a), engine::Vec3(600, 0, 0));
+    EXPECT_EQ(Place(b), engine::Vec3(600, -150, 0));
+    EXPECT_EQ(Place(c), engine::Vec3(900, 0, 0));
+    EXPECT_EQ(Place(d), engine::Vec3(900, -150, 0));
+    EXPECT_EQ(Place(deep), engine::Vec3(21000, 0, 0)) << "a column beyond the first 64 depths";
+    // The walk put every tag in its step-1 column; the unreached ones keep their place there.
+    EXPECT_EQ(Place(unreached), engine::Vec3(300, -600, 0));
+    EXPECT_EQ(Place(beyond), engine::Vec3(300, -750, 0));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(ViewerLayoutTest, ALineIsCentredAsLongAsTheSpanFourThickAndTurnedToIt)
+{
+    const game::DependencyGraph& viewer = AddViewer();
+    const engine::SceneObject* line = viewer.DrawLine({0, 0, 0}, {300, -150, 0}, 0.5f);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetNode().Parent(), &viewer.pivotLineRoot.Get()->GetNode());
+    EXPECT_TRUE(line->ActiveSelf());
+    EXPECT_EQ(line->GetNode().LocalPosition(), engine::Vec3(150, -75, 0));
+    const auto* image = line->GetComponent<engine::UiTexture>();
+    EXPECT_NEAR(image->Width(), 335.41f, 0.01f);
+    EXPECT_EQ(image->Height(), 4);
+    EXPECT_EQ(image->Color(), (engine::Rgba {0, 0, 0, 0.5f}));
+    const engine::Vec3 along = line->GetNode().LocalRotation() * engine::Vec3(1, 0, 0);
+    EXPECT_NEAR(engine::math::Degrees(std::atan2(along.y, along.x)), -26.57f, 0.01f);
+}
+
+TEST_F(ViewerLayoutTest, ARepeatedDrawingKeepsTheBoxesAndReplacesTheLines)
+{
+    StartGame();
+    for (int n = 0; n < 6; ++n)
+        Tag("t" + std::to_string(n), 1);
+    game::DependencyGraph& viewer = AddViewer();
+    EXPECT_TRUE(game::DependencyGraph::IsCreated());
+    game::DependencyGraph::OutputDependencyGraph();
+    runtime->FlushRemovals();
+    EXPECT_FALSE(game::DependencyGraph::IsWalked()) << "7 boxes";
+    EXPECT_EQ(viewer.pivotLineRoot.Get()->GetNode().ChildCount(), 6u);
+
+    game::DependencyGraph::OutputDependencyGraph();
+    runtime->FlushRemovals();
+    EXPECT_TRUE(game::DependencyGraph::IsWalked()) << "the first drawing's boxes stay";
+    EXPECT_EQ(viewer.pivotRoot.Get()->GetNode().ChildCount(), 14u);
+    EXPECT_EQ(viewer.pivotLineRoot.Get()->GetNode().ChildCount(), 6u);
+
+    game::DependencyGraph::LogDependenciesToFile();
+    runtime->FlushRemovals();
+    EXPECT_EQ(viewer.pivotLineRoot.Get()->GetNode().ChildCount(), 0u);
+    const auto dump = engine::FileSystem::ReadAllText(engine::FileSystem::DataFolder() / "mermaid_graph.txt");
+    ASSERT_TRUE(dump);
+    EXPECT_TRUE(dump->starts_with("graph TD\nNode0 --> Node1(t0)\n")) << *dump;
+    EXPECT_EQ(viewer.pivotRoot.Get()->GetNode().ChildCount(), 14u) << "the dump makes no boxes";
+}
+
+TEST_F(ViewerLayoutTest, NothingHappensWithoutAGameAViewerOrAStart)
+{
+    Tag("t", 1);
+    EXPECT_TRUE(game::DependencyGraph::IsCreated());
+    game::DependencyGraph& viewer = AddViewer();
+    const engine::Node& boxes = viewer.pivotRoot.Get()->GetNode();
+
+    // No game: the graph is neither rebuilt, walked, drawn nor written.
+    game::DependencyGraph::CreateDependencyGraph();
+    EXPECT_NE(DependencyNode::FindNode(Type::TAG, "t"), nullptr);
+    game::DependencyGraph::WalkDependencyGraph();
+    EXPECT_FALSE(DependencyNode::startNode->acquired);
+    game::DependencyGraph::OutputDependencyGraph();
+    game::DependencyGraph::LogDependenciesToFile();
+    EXPECT_EQ(boxes.ChildCount(), 0u);
+    EXPECT_FALSE(engine::FileSystem::Exists(engine::FileSystem::DataFolder() / "mermaid_graph.txt"));
+
+    StartGame();
+    game::DependencyGraph::WalkDependencyGraph();
+    EXPECT_TRUE(DependencyNode::FindNode(Type::TAG, "t")->acquired);
+
+    // A graph without its start: one warning each, nothing drawn.
+    DependencyNode::Reset();
+    DependencyNode::Create(Type::TAG, "t");
+    {
+        engine::Log::Capture log;
+        game::DependencyGraph::OutputDependencyGraph();
+        game::DependencyGraph::LogDependenciesToFile();
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no \"Start\" node"));
+    }
+    EXPECT_EQ(boxes.ChildCount(), 0u);
+
+    // No viewer: drawing and writing do nothing.
+    engine::SceneObject::Destroy(viewer.Object());
+    runtime->FlushRemovals();
+    EXPECT_EQ(game::DependencyGraph::instance, nullptr);
+    game::DependencyGraph::OutputDependencyGraph();
+    EXPECT_FALSE(game::DependencyGraph::IsWalked());
 }
 
 } // namespace

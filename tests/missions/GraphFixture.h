@@ -165,8 +165,8 @@ protected:
         line.SetActive(false);
         viewer.pivotNodeOrig = &box;
         viewer.pivotRoot = &engine::SceneObject::Create("Boxes", &object.GetNode());
-        viewer.lineOrig = &line;
-        viewer.lineRoot = &engine::SceneObject::Create("Lines", &object.GetNode());
+        viewer.imgLineOrig = &line;
+        viewer.pivotLineRoot = &engine::SceneObject::Create("Lines", &object.GetNode());
         return viewer;
     }
 

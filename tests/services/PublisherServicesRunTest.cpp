@@ -2,6 +2,11 @@
 #include "services/LocalSocialNetwork.h"
 #include "services/SocialNetworkController.h"
 
+#include "services/crosspromo/TolvoCrossPromo.h"
+#include "services/crosspromo/TolvoCrossPromo_Main.h"
+#include "services/crosspromo/TolvoCrossPromo_Main_Games.h"
+#include "services/crosspromo/TolvoCrossPromo_MoreGames.h"
+
 #include "core/AppState.h"
 #include "core/Hook.h"
 #include "core/PublisherHooks.h"
@@ -12,6 +17,10 @@
 
 #include "engine/input/InputScript.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/LinkOpener.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiTexture.h"
@@ -19,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <set>
 #include <string>
@@ -51,6 +61,8 @@ protected:
     {
         SocialNetworkController::SetService(std::make_unique<LocalSocialNetwork>(server.Url()));
         RegisterGameComponents();
+        if (!feedAddress.empty())
+            TXP::TolvoCrossPromo::SetServerUrlProvider([address = feedAddress] { return address; });
         ASSERT_TRUE(StartShippedGame(Runtime().Scenes()));
         ASSERT_TRUE(RunUntil([] { return Loader::isReady && Menu::IsState(Menu::State::FrontPage); }));
     }
@@ -79,11 +91,19 @@ protected:
         return true;
     }
 
-    void Tap(const std::string& path)
+    void Tap(const std::string& path, const engine::Node& page = Front())
     {
-        const engine::Node* node = Front().Find(path);
+        const engine::Node* node = page.Find(path);
         ASSERT_NE(node, nullptr) << path;
-        const engine::Vec2 at = engine::UiRoot::Main()->WorldToScreen(node->Position());
+        TapNode(*node);
+    }
+
+    // A click on the node's middle, through the interface root it lives under (a canvas's overlay too).
+    void TapNode(const engine::Node& node)
+    {
+        const auto* widget = node.Object().GetComponent<engine::Widget>();
+        const engine::UiRoot* root = widget ? widget->GetRoot() : engine::UiRoot::Main();
+        const engine::Vec2 at = root->WorldToScreen(node.Position());
         script.Click(engine::Time::frameCount + 1, {std::round(at.x), std::round(at.y)});
         const int64_t until = engine::Time::frameCount + 3;
         RunUntil([until] { return engine::Time::frameCount >= until; });
@@ -118,6 +138,8 @@ protected:
 
     tests::FixtureServer server {GLOBETRAIL_FIXTURES_DIR "/services/social"};
     engine::InputScript script;
+    // The cross-promotion feed's address for the next start; none, as shipped, unless a test sets it.
+    std::string feedAddress;
 };
 
 TEST_F(PublisherServicesRun, AttributionTheLoginAndTheRemindersFromTheTitlePage)
@@ -155,6 +177,66 @@ TEST_F(PublisherServicesRun, AttributionTheLoginAndTheRemindersFromTheTitlePage)
     AppState::SetInt(AppState::Keys::sessions, 6);
     Hook<PublisherHooks>::Get()->RefreshNotificationSchedule();
     EXPECT_EQ(Pending(), 0u);
+}
+
+// With the feed at a local server whose second game's clip fails, the title page's more-games button
+// opens the drawer with the two ready games playing; a tap on one opens its store page and is reported.
+TEST_F(PublisherServicesRun, TheTitlePagesDrawerPlaysTheReadyGamesAndReportsATap)
+{
+    tests::FixtureServer promo((std::filesystem::path(GLOBETRAIL_FIXTURES_DIR) / "crosspromo/server").string());
+    promo.Script("/xpromo/paperkites/video/paperkites_clip.webm", json::array({{{"times", 3}, {"status", 500}}}));
+    feedAddress = promo.Url("/xpromo/");
+    Restart();
+    TXP::TolvoCrossPromo* library = TXP::TolvoCrossPromo::Instance();
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(RunUntil([library] { return library->promoGames.size() == 3 && library->promoGames[2].clipAvailable; }));
+
+    Tap("ANIM/MOREGAMES/BTN_MOREGAMES");
+    TXP::TolvoCrossPromo_Main& drawer = *library->mainScreen;
+    ASSERT_TRUE(drawer.Object().ActiveInHierarchy());
+    TXP::TolvoCrossPromo_Main_Games& group = *drawer.Groups().front();
+    ASSERT_TRUE(RunUntil([&group] { return group.games[0].videoPlayer->IsPlaying() && group.games[1].videoPlayer->IsPlaying(); }));
+    EXPECT_FALSE(group.games[2].button->Object().ActiveSelf());
+    EXPECT_EQ(group.games[1].gameData.appName, "Moss Garden");
+
+    TapNode(group.games[1].button->GetNode());
+    EXPECT_EQ(engine::LinkOpener::Recorded(), (std::vector<std::string> {"https://apps.example.com/android/mossgarden"}));
+    const std::string analytics = engine::FileSystem::ReadAllText(engine::FileSystem::DataPath("analytics.log")).value_or("");
+    const size_t clicked = analytics.find("crosspromo_drawer_clicked");
+    ASSERT_NE(clicked, std::string::npos);
+    EXPECT_NE(analytics.find("com.example.mossgarden", clicked), std::string::npos);
+    for (const char* event : {"crosspromo_drawer_requested", "crosspromo_drawer_shown"})
+        EXPECT_NE(analytics.find(event), std::string::npos) << event;
+}
+
+// The settings page's more-games button opens the full-screen list over it; meanwhile the page's own
+// buttons do nothing, and the list's close button gives them back.
+TEST_F(PublisherServicesRun, TheSettingsPagesListHoldsThePagesTapsUntilItCloses)
+{
+    tests::FixtureServer promo((std::filesystem::path(GLOBETRAIL_FIXTURES_DIR) / "crosspromo/server").string());
+    feedAddress = promo.Url("/xpromo/");
+    Restart();
+    TXP::TolvoCrossPromo* library = TXP::TolvoCrossPromo::Instance();
+    ASSERT_TRUE(RunUntil([library] { return library->GetPromoGames(3).size() == 3; }));
+    Menu::SetState(Menu::State::Pause);
+    const engine::Node& settings = *engine::Runtime::Get().Scenes().GetSceneByName("Main")->FindRoot("Menu")->GetNode().Find(
+        "PAGES/Page_Pause");
+    const int64_t opened = engine::Time::frameCount + 90;
+    RunUntil([opened] { return engine::Time::frameCount >= opened; });
+
+    Tap("ANIM/FRAME/BTN_MOREGAMES", settings);
+    ASSERT_TRUE(RunUntil([] { return Tolvo::IsFullscreenMoreGamesOpen(); }));
+    Tap("ANIM/FRAME/BTN_RESUME", settings);
+    const int64_t later = engine::Time::frameCount + 60;
+    RunUntil([later] { return engine::Time::frameCount >= later; });
+    EXPECT_TRUE(Menu::IsState(Menu::State::Pause));
+    EXPECT_TRUE(Tolvo::IsFullscreenMoreGamesOpen());
+
+    TapNode(*library->moreGamesScreen->GetNode().Find("SafeArea/Frame/Close"));
+    EXPECT_FALSE(Tolvo::IsFullscreenMoreGamesOpen());
+    ASSERT_TRUE(RunUntil([library] { return !library->moreGamesScreen->Object().ActiveSelf(); }));
+    Tap("ANIM/FRAME/BTN_RESUME", settings);
+    EXPECT_TRUE(RunUntil([] { return !Menu::IsState(Menu::State::Pause); }));
 }
 
 TEST_F(PublisherServicesRun, OnlyTheFirstLaunchOfAnInstallationSendsAppInstall)

@@ -1,7 +1,9 @@
 #include "services/AdController.h"
 #include "services/ServicesComponents.h"
 #include "services/Tolvo.h"
+#include "services/crosspromo/TolvoCrossPromo.h"
 
+#include "core/Analytics.h"
 #include "core/AppState.h"
 #include "core/CoreHooks.h"
 #include "core/GameSettings.h"
@@ -14,6 +16,7 @@
 #include "engine/platform/FileSystem.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,3 +153,72 @@ TEST_F(PublisherServicesTest, RegistrationFillsTheMenusFace)
     EXPECT_EQ(AttributionLog(), "{\"event\":\"app_install\"}\n{\"event\":\"app_launch\"}\n");
     EXPECT_EQ(AdController::AdLog(), (std::deque<std::string> {"LowMemory"}));
 }
+
+namespace {
+
+struct AnalyticsCalls {
+    std::vector<std::pair<std::string, AnalyticsService::Parameters>> events;
+};
+
+class RecordingAnalytics final : public AnalyticsService {
+public:
+    explicit RecordingAnalytics(AnalyticsCalls& calls) : calls(calls) {}
+    void CheckDependenciesAsync(StartupDone done) override { done(Status::Available); }
+    void LogEvent(std::string_view name) override { calls.events.emplace_back(std::string(name), Parameters {}); }
+    void LogEvent(std::string_view name, const Parameters& parameters) override
+    {
+        calls.events.emplace_back(std::string(name), parameters);
+    }
+
+private:
+    AnalyticsCalls& calls;
+};
+
+// The library's nine reported events, each to its analytics event; the list's two also say whether it is open.
+TEST_F(PublisherServicesTest, TheNineCrossPromotionHandlersRaiseTheirAnalyticsEvents)
+{
+    AnalyticsCalls calls;
+    Analytics::Init(std::make_unique<RecordingAnalytics>(calls));
+    TXP::TolvoCrossPromo::Reset();
+    TXP::TolvoCrossPromo& library = engine::SceneObject::Create("TolvoCrossPromo").AddComponent<TXP::TolvoCrossPromo>();
+    engine::SceneObject::Create("Tolvo").AddComponent<Tolvo>();
+    Step();
+    calls.events.clear();
+
+    using Parameters = AnalyticsService::Parameters;
+    const std::string id = "com.example.mossgarden";
+    const struct {
+        std::function<void()> raise;
+        const char* event;
+        Parameters parameters;
+        bool listOpen;
+    } cases[] = {
+        {[&] { library.drawerRequested.Raise(); }, "crosspromo_drawer_requested", {}, false},
+        {[&] { library.drawerShown.Raise(2); }, "crosspromo_drawer_shown", {}, false},
+        {[&] { library.drawerClosed.Raise(); }, "crosspromo_drawer_closed", {}, false},
+        {[&] { library.drawerClicked.Raise(id); }, "crosspromo_drawer_clicked", {{"game_id", id}}, false},
+        {[&] { library.drawerMoreGamesClicked.Raise(); }, "crosspromo_drawer_moregamesclicked", {}, false},
+        {[&] { library.moreGamesRequested.Raise(); }, "crosspromo_moregames_requested", {}, false},
+        {[&] { library.moreGamesShown.Raise(); }, "crosspromo_moregames_shown", {}, true},
+        {[&] { library.moreGamesClicked.Raise(id); }, "crosspromo_moregames_clicked", {{"game_id", id}}, true},
+        {[&] { library.moreGamesClosed.Raise(); }, "crosspromo_moregames_closed", {}, false},
+    };
+    engine::Log::Capture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        calls.events.clear();
+        c.raise();
+        ASSERT_EQ(calls.events.size(), 1u);
+        EXPECT_EQ(calls.events[0].first, c.event);
+        EXPECT_EQ(calls.events[0].second, c.parameters);
+        EXPECT_EQ(Tolvo::IsFullscreenMoreGamesOpen(), c.listOpen);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    // The other seven have no game handler and say so.
+    library.interstitialShown.Raise(id);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "TXP: No callback for CrossPromo_Interstitial_Shown"));
+    TXP::TolvoCrossPromo::Reset();
+    Analytics::Reset();
+}
+
+} // namespace

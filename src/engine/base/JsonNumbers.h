@@ -8,12 +8,18 @@
 namespace engine {
 
 // Whether a content value is a list of lo to hi numbers, the form of vectors and colours in files.
-inline bool IsNumberList(const nlohmann::json& value, size_t lo, size_t hi)
+// Either of the library's value types: sorted (nlohmann::json) or in file order (nlohmann::ordered_json).
+template <class Json>
+bool IsNumberList(const Json& value, size_t lo, size_t hi)
 {
     return value.is_array() && value.size() >= lo && value.size() <= hi &&
-        std::all_of(value.begin(), value.end(), [](const nlohmann::json& e) { return e.is_number(); });
+        std::all_of(value.begin(), value.end(), [](const Json& e) { return e.is_number(); });
 }
 
-inline bool IsNumberList(const nlohmann::json& value, size_t count) { return IsNumberList(value, count, count); }
+template <class Json>
+bool IsNumberList(const Json& value, size_t count)
+{
+    return IsNumberList(value, count, count);
+}
 
 } // namespace engine

@@ -20,7 +20,7 @@ struct Touch {
     float time = 0;            // when it began
 };
 
-enum class Key { Left, Right, Up, Down, Home, End, H, Escape, Count };
+enum class Key { Left, Right, Up, Down, Home, End, H, M, N, Escape, Count };
 
 // The frame's input state. The host (the window backend, or a test's script) feeds raw events
 // between frames; BeginFrame, run first in each frame, turns them into this frame's facts.

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/scene/ContentWriter.h"
 #include "engine/scene/ObjectCopy.h"
 #include "engine/scene/Template.h"
 
@@ -85,6 +86,10 @@ SceneObject* Resources::Instantiate(const SceneObject& original, Node* parent)
     return ObjectCopy::Instantiate(original, parent);
 }
 
-void Resources::Reset() { SetContentRoot(GLOBETRAIL_CONTENT_DIR); }
+void Resources::Reset()
+{
+    SetContentRoot(GLOBETRAIL_CONTENT_DIR);
+    ContentWriter::Reset();
+}
 
 } // namespace engine

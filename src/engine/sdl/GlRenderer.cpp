@@ -88,7 +88,7 @@ bool GlRenderer::Init()
     meshes = std::make_unique<GlMeshCache>();
     textures = std::make_unique<GlTextureCache>();
     targets = std::make_unique<GlRenderTargets>();
-    interface = std::make_unique<GlUiRenderer>(shaders->Find("UI"));
+    interface = std::make_unique<GlUiRenderer>(shaders->Find("UI"), shaders->Find(GlUiRenderer::VideoBlendShader));
     dynamicGeometry = std::make_unique<GlGeometry>();
     // Triangles wind clockwise seen from their front.
     glFrontFace(GL_CW);

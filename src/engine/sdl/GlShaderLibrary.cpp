@@ -100,6 +100,20 @@ void main()
 }
 )";
 
+// A video slot of the canvas layer: "_Blend" 0 shows the still "_Preview", 1 the video's picture.
+constexpr const char* VideoBlend = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _Preview;
+uniform float _Blend;
+void main()
+{
+    vec4 still = texture(_Preview, vUv);
+    vec4 video = texture(_MainTex, vUv);
+    fragColor = mix(still, video, clamp(_Blend, 0.0, 1.0)) * vColor * _Color;
+}
+)";
+
 constexpr const char* Unlit = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
@@ -421,6 +435,7 @@ bool GlShaderLibrary::Init()
     ok = Add({"Unlit/Texture", "Unlit/Color"}, Unlit, GlBlend::Opaque) && ok;
     ok = Add({"Unlit/Transparent", "UI"}, Unlit, GlBlend::Alpha) && ok;
     ok = Add({"Particles/Additive"}, Unlit, GlBlend::Additive) && ok;
+    ok = Add({"UI/VideoBlend"}, VideoBlend, GlBlend::Alpha) && ok;
     ok = Add({"Globe/Route"}, Route, GlBlend::Alpha) && ok;
     const std::string sun = SunTerms;
     ok = Add({"Globe/SunLit"}, sun + SunLit, GlBlend::Opaque) && ok;

@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 #include "engine/sdl/GlShaderLibrary.h"
 #include "engine/sdl/GlTextureCache.h"
+#include "engine/ui/CanvasImage.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Sprite.h"
@@ -42,15 +43,9 @@ void GlUiRenderer::Draw(GlTextureCache& textures, int width, int height)
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    GlProgram& program = shader.program;
-    program.Use();
     const Vec2 half = UiRoot::ScreenSizeUi() * 0.5f;
-    // Vertices are already in the root's space; the UI camera only scales them to the screen.
-    program.Set("uViewProjection", glm::ortho(-half.x, half.x, -half.y, half.y, -1.0f, 1.0f));
-    program.Set("uModel", Mat4(1));
-    program.Set("uNormalMatrix", glm::mat3(1));
-    program.Set("_Color", Vec4(1));
-    program.Set("_MainTex", 0);
+    SetCamera(videoShader, half);
+    SetCamera(shader, half);
     glActiveTexture(GL_TEXTURE0);
     for (const Batch& batch : batches) {
         if (batch.clip.on) {
@@ -58,11 +53,47 @@ void GlUiRenderer::Draw(GlTextureCache& textures, int width, int height)
             glScissor(batch.clip.x, batch.clip.y, batch.clip.width, batch.clip.height);
         } else
             glDisable(GL_SCISSOR_TEST);
+        if (batch.blended) {
+            DrawBlended(batch, textures);
+            continue;
+        }
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         geometry.DrawTriangles(batch.first, batch.count);
     }
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+}
+
+void GlUiRenderer::SetCamera(GlShader& program, Vec2 half)
+{
+    program.program.Use();
+    // Vertices are already in the root's space; the UI camera only scales them to the screen.
+    program.program.Set("uViewProjection", glm::ortho(-half.x, half.x, -half.y, half.y, -1.0f, 1.0f));
+    program.program.Set("uModel", Mat4(1));
+    program.program.Set("uNormalMatrix", glm::mat3(1));
+    program.program.Set("_Color", Vec4(1));
+    program.program.Set("_MainTex", 0);
+}
+
+void GlUiRenderer::DrawBlended(const Batch& batch, GlTextureCache& textures)
+{
+    const Material& material = *batch.blended->GetMaterial();
+    GlProgram& program = videoShader.program;
+    program.Use();
+    program.Set("_Preview", 1);
+    program.Set("_Blend", material.GetFloat("_Blend"));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures.Get(material.GetTexture("_Preview")));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
+    geometry.DrawTriangles(batch.first, batch.count);
+    shader.program.Use();
+}
+
+const CanvasImage* GlUiRenderer::BlendedOf(const Widget& widget)
+{
+    const auto* image = dynamic_cast<const CanvasImage*>(&widget);
+    return image && image->GetMaterial() && image->GetMaterial()->Shader() == VideoBlendShader ? image : nullptr;
 }
 
 bool GlUiRenderer::Collect(const UiRoot& root, GlTextureCache& textures)
@@ -83,8 +114,10 @@ bool GlUiRenderer::Collect(const UiRoot& root, GlTextureCache& textures)
         const Clip clip = ClipOf(*widget, root);
         if (clip.on && (clip.width <= 0 || clip.height <= 0))
             continue;
-        if (batches.empty() || batches.back().texture != texture || !(batches.back().clip == clip))
-            batches.push_back({texture, clip, indices.size(), 0});
+        const CanvasImage* blended = BlendedOf(*widget);
+        if (blended || batches.empty() || batches.back().blended || batches.back().texture != texture ||
+            !(batches.back().clip == clip))
+            batches.push_back({texture, clip, indices.size(), 0, blended});
         const Mat4 toUi = toRoot * widget->GetNode().LocalToWorld();
         for (const UiQuad& quad : widgetQuads) {
             const auto base = uint32_t(vertices.size());

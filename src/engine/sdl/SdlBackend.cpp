@@ -45,6 +45,8 @@ std::optional<Key> ToKey(SDL_Keycode code)
     case SDLK_HOME: return Key::Home;
     case SDLK_END: return Key::End;
     case SDLK_h: return Key::H;
+    case SDLK_m: return Key::M;
+    case SDLK_n: return Key::N;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: return Key::Escape;
     default: return std::nullopt;

@@ -13,7 +13,8 @@ namespace engine {
 
 namespace {
 
-using nlohmann::json;
+// In file order, so the sprites keep the order the atlas lists them in.
+using json = nlohmann::ordered_json;
 
 std::map<std::string, std::shared_ptr<const Atlas>, std::less<>>& Cache()
 {
@@ -103,7 +104,8 @@ std::shared_ptr<const Atlas> Atlas::Parse(std::string_view text, std::string atl
             // Rows count down from the top of the image; v counts up from its bottom.
             sprite.uv = {Vec2(sprite.pixels.min.x / texture.x, 1.0f - sprite.pixels.max.y / texture.y),
                 Vec2(sprite.pixels.max.x / texture.x, 1.0f - sprite.pixels.min.y / texture.y)};
-            atlas->sprites.emplace(spriteName, std::move(sprite));
+            atlas->byName.emplace(spriteName, atlas->sprites.size());
+            atlas->sprites.push_back(std::move(sprite));
         }
         return atlas;
     });
@@ -113,8 +115,8 @@ void Atlas::Reset() { Cache().clear(); }
 
 const Atlas::Sprite* Atlas::Find(std::string_view spriteName) const
 {
-    const auto it = sprites.find(spriteName);
-    return it == sprites.end() ? nullptr : &it->second;
+    const auto it = byName.find(spriteName);
+    return it == byName.end() ? nullptr : &sprites[it->second];
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -35,14 +36,16 @@ public:
     Vec2 TextureSize() const { return textureSize; }
     float PixelSize() const { return pixelSize; }
     const Sprite* Find(std::string_view spriteName) const;
-    const std::map<std::string, Sprite, std::less<>>& Sprites() const { return sprites; }
+    // In the file's order.
+    const std::vector<Sprite>& Sprites() const { return sprites; }
 
 private:
     std::string name;
     std::string texturePath;
     Vec2 textureSize {0, 0};
     float pixelSize = 1;
-    std::map<std::string, Sprite, std::less<>> sprites;
+    std::vector<Sprite> sprites;
+    std::map<std::string, size_t, std::less<>> byName;
 };
 
 } // namespace engine

@@ -2,9 +2,13 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasImage.h"
+#include "engine/ui/CanvasRect.h"
 #include "engine/ui/FitWidth.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/PointerRelay.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
@@ -27,6 +31,10 @@ void RegisterWidgetComponents()
     ComponentRegistry::Register<ProgressBar>("ProgressBar");
     ComponentRegistry::Register<ScrollView>("ScrollView");
     ComponentRegistry::Register<FitWidth>("FitWidth");
+    ComponentRegistry::Register<Canvas>("Canvas");
+    ComponentRegistry::Register<CanvasRect>("CanvasRect");
+    ComponentRegistry::Register<CanvasImage>("CanvasImage");
+    ComponentRegistry::Register<PointerRelay>("PointerRelay");
 }
 
 } // namespace engine

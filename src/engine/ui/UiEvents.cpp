@@ -203,16 +203,19 @@ Widget* UiEvents::HitTest(Vec2 screenPixels)
     static std::vector<Widget*> widgets;
     Widget* best = nullptr;
     int bestDepth = INT_MIN;
+    bool bestInOverlay = false;
     UiRoot::Roots(roots);
+    // Overlays come last; one hit in an overlay beats every hit below it, whatever their depths.
     for (const UiRoot* root : roots) {
         root->Object().GetComponentsInChildren(widgets);
         for (Widget* widget : widgets) {
             if (!widget->IsActiveAndEnabled() || !widget->TakesHits() || !widget->ContainsScreenPoint(screenPixels))
                 continue;
             const int depth = widget->EffectiveDepth();
-            if (!best || depth >= bestDepth) {
+            if (!best || (root->Overlay() && !bestInOverlay) || depth >= bestDepth) {
                 best = widget;
                 bestDepth = depth;
+                bestInOverlay = root->Overlay();
             }
         }
     }

@@ -1,6 +1,8 @@
 #include "engine/ui/UiRoot.h"
 
 #include "engine/platform/Device.h"
+#include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
@@ -98,14 +100,27 @@ void UiRoot::Roots(std::vector<UiRoot*>& roots)
     for (const auto& handle : Shown())
         if (UiRoot* root = handle.Get())
             roots.push_back(root);
+    std::stable_partition(roots.begin(), roots.end(), [](const UiRoot* root) { return !root->overlay; });
 }
 
 UiRoot* UiRoot::Main()
 {
     for (const auto& handle : Shown())
-        if (UiRoot* root = handle.Get())
+        if (UiRoot* root = handle.Get(); root && !root->overlay)
             return root;
     return nullptr;
+}
+
+void UiRoot::ReadFields(FieldReader& fields)
+{
+    Component::ReadFields(fields);
+    fields.Read("overlay", overlay);
+}
+
+void UiRoot::WriteFields(FieldWriter& fields) const
+{
+    Component::WriteFields(fields);
+    fields.Write("overlay", overlay);
 }
 
 void UiRoot::Reset() { Shown().clear(); }

@@ -35,7 +35,15 @@ public:
     void Refresh();
     void UpdateAnchors();
 
-    // The shown roots, in the order they were shown; Main is the first of them (null when none).
+    void ReadFields(FieldReader& fields) override;
+    void WriteFields(FieldWriter& fields) const override;
+
+    // An overlay root (a canvas layer's) is drawn after every other root and takes hits before them.
+    bool Overlay() const { return overlay; }
+    void SetOverlay(bool value) { overlay = value; }
+
+    // The shown roots, in the order they were shown, overlays last; Main is the first root that is no
+    // overlay (null when none).
     static std::vector<UiRoot*> Roots();
     // The same into the caller's list, emptied first.
     static void Roots(std::vector<UiRoot*>& roots);
@@ -49,6 +57,7 @@ protected:
 
 private:
     Vec2 lastScreenSize {0, 0};
+    bool overlay = false;
 };
 
 } // namespace engine

@@ -19,6 +19,8 @@ struct PromoGameData {
     std::string androidUrl;
     std::string iOSBundleId;
     std::string androidBundleId;
+
+    bool operator==(const PromoGameData&) const = default;
 };
 
 // The game feed's top level.

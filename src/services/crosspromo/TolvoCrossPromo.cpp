@@ -1,16 +1,27 @@
 #include "services/crosspromo/TolvoCrossPromo.h"
 
+#include "services/crosspromo/CanvasHelper.h"
 #include "services/crosspromo/PromoAddresses.h"
+#include "services/crosspromo/TolvoCrossPromo_FullScreenPromo.h"
+#include "services/crosspromo/TolvoCrossPromo_Main.h"
+#include "services/crosspromo/TolvoCrossPromo_MoreGames.h"
+#include "services/crosspromo/TolvoCrossPromo_Single.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Time.h"
 #include "engine/net/WebRequest.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/PlatformStore.h"
+#include "engine/render/FileTexture.h"
 #include "engine/render/ImageDecoder.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/CanvasRect.h"
 #include "engine/video/VideoDecoder.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace TXP {
 
@@ -18,6 +29,21 @@ namespace {
 
 constexpr int GlobalGame = -1;
 constexpr float ClickTransition = 0.2f;
+constexpr float GlobalPromoTransition = 0.1f;
+
+template <class Screen>
+bool IsOpenOrMoving(const engine::Handle<Screen>& screen)
+{
+    const Screen* live = screen.Get();
+    return live && (live->Object().ActiveSelf() || live->IsIntransition());
+}
+
+template <class Screen>
+void SetScreenActive(const engine::Handle<Screen>& screen, bool active)
+{
+    if (Screen* live = screen.Get())
+        live->Object().SetActive(active);
+}
 
 } // namespace
 
@@ -42,6 +68,7 @@ void TolvoCrossPromo::Reset()
 {
     serverUrl.clear();
     instance = nullptr;
+    CanvasHelper::Reset();
 }
 
 std::filesystem::path TolvoCrossPromo::CachePath(std::string_view fileName)
@@ -56,11 +83,37 @@ void TolvoCrossPromo::ReadFields(engine::FieldReader& fields)
     fields.Read("showLog", showLog);
     fields.Read("pluginDisabled", pluginDisabled);
     fields.Read("testCrossPromo", testCrossPromo);
+    fields.Ref("mainScreen", mainScreen);
+    fields.Ref("singleScreen", singleScreen);
+    fields.Ref("moreGamesScreen", moreGamesScreen);
+    fields.Ref("fullscreenPromo", fullscreenPromo);
+}
+
+void TolvoCrossPromo::DeactivateScreens()
+{
+    SetScreenActive(mainScreen, false);
+    SetScreenActive(singleScreen, false);
+    SetScreenActive(moreGamesScreen, false);
+    SetScreenActive(fullscreenPromo, false);
+}
+
+void TolvoCrossPromo::Tick()
+{
+    const float seconds = engine::Time::realDeltaTime;
+    if (IsOpenOrMoving(mainScreen))
+        mainScreen->Step(seconds);
+    if (IsOpenOrMoving(moreGamesScreen))
+        moreGamesScreen->Step(seconds);
+    if (IsOpenOrMoving(singleScreen))
+        singleScreen->Step(seconds);
+    if (IsOpenOrMoving(fullscreenPromo))
+        fullscreenPromo->Step(seconds);
 }
 
 void TolvoCrossPromo::OnCreate()
 {
     instance = this;
+    DeactivateScreens();
     gameId = testCrossPromo ? "test" : PromoAddresses::Normalise(gameId);
     if (pluginDisabled)
         return;
@@ -308,43 +361,148 @@ std::optional<TolvoCrossPromo::PromoGameData> TolvoCrossPromo::GetPromoGame() co
 
 void TolvoCrossPromo::disablePlugin(bool value)
 {
-    // The screens close with a transition of 0 once they land; until then there is nothing open.
+    if (value) {
+        if (TolvoCrossPromo_Main* drawer = mainScreen.Get(); drawer && drawer->IsActive())
+            drawer->HideDrawer(0);
+        if (TolvoCrossPromo_Single* single = singleScreen.Get(); single && single->IsActive())
+            single->HideSingleGameElement(0);
+        if (TolvoCrossPromo_FullScreenPromo* promo = fullscreenPromo.Get(); promo && promo->IsActive())
+            promo->HideFullscreenPromo(0);
+    }
     pluginDisabled = value;
 }
 
-bool TolvoCrossPromo::ShowDrawer(float /*transitionTime*/)
+bool TolvoCrossPromo::ShowDrawer(float transitionTime)
 {
     if (!IsEnabled())
         return false;
     drawerRequested.Raise();
-    engine::Log::Warning("TolvoCrossPromo: Drawer not assigned!");
-    return false;
+    TolvoCrossPromo_Main* drawer = mainScreen.Get();
+    if (!drawer) {
+        engine::Log::Warning("TolvoCrossPromo: Drawer not assigned!");
+        return false;
+    }
+    const auto games = GetPromoGames(MaxGames);
+    if (games.empty())
+        return false;
+    drawer->Object().SetActive(true);
+    drawer->ShowDrawer(transitionTime);
+    drawer->Setup(games);
+    return true;
 }
 
-bool TolvoCrossPromo::HideDrawer(float /*transitionTime*/)
+bool TolvoCrossPromo::HideDrawer(float transitionTime)
 {
     if (!IsEnabled())
         return false;
-    engine::Log::Warning("TolvoCrossPromo: Drawer not assigned!");
-    return false;
+    TolvoCrossPromo_Main* drawer = mainScreen.Get();
+    if (!drawer) {
+        engine::Log::Warning("TolvoCrossPromo: Drawer not assigned!");
+        return false;
+    }
+    if (!drawer->IsActive())
+        return false;
+    drawer->HideDrawer(transitionTime);
+    return true;
 }
 
-void TolvoCrossPromo::ShowMoreGames(float /*transitionDuration*/) {}
+void TolvoCrossPromo::ShowMoreGames(float transitionDuration)
+{
+    // Also without a feed address: the list then shows its no-connection panel.
+    TolvoCrossPromo_MoreGames* list = moreGamesScreen.Get();
+    if (pluginDisabled || !list)
+        return;
+    list->Object().SetActive(true);
+    list->MoveIn(transitionDuration, promoGames);
+}
 
-bool TolvoCrossPromo::ShowSingleGame(float /*transitionTime*/, Vec2 /*offset*/, float /*rotation*/)
+bool TolvoCrossPromo::ShowSingleGame(float transitionTime, Vec2 offsetFromScreenCenter, float rotation)
 {
     if (!IsEnabled())
         return false;
     singleRequested.Raise();
-    return false;
+    const auto game = GetPromoGame();
+    TolvoCrossPromo_Single* single = singleScreen.Get();
+    if (!game || !single)
+        return false;
+    single->Object().SetActive(true);
+    single->ShowSingleGameElement(transitionTime, offsetFromScreenCenter, rotation, *game);
+    return true;
 }
 
-bool TolvoCrossPromo::HideSingleGame(float /*transitionTime*/)
+bool TolvoCrossPromo::HideSingleGame(float transitionTime)
 {
-    return false;
+    TolvoCrossPromo_Single* single = singleScreen.Get();
+    if (!IsEnabled() || !single || !single->IsActive())
+        return false;
+    single->HideSingleGameElement(transitionTime);
+    return true;
 }
 
-void TolvoCrossPromo::ShowFullscreenPromo() {}
+void TolvoCrossPromo::ShowFullscreenPromo()
+{
+    if (!IsEnabled() || !globalPromoGame || !globalPromoGame->largeImageAvailable ||
+        !globalPromoGame->iconImageAvailable || globalPromoGame->shownToPlayer)
+        return;
+    TolvoCrossPromo_FullScreenPromo* promo = fullscreenPromo.Get();
+    if (!promo)
+        return;
+    interstitialAvailable.Raise(globalPromoGame->androidBundleId);
+    globalPromoGame->shownToPlayer = true;
+    engine::PlatformStore::SetString(LastShownGlobalPromoKey, globalPromoGame->folderName);
+    promo->Object().SetActive(true);
+    promo->ShowFullscreenPromo(GlobalPromoTransition, *globalPromoGame);
+}
+
+void TolvoCrossPromo::SetDrawerOverrideRect(engine::CanvasRect* overrideRect)
+{
+    if (TolvoCrossPromo_Main* drawer = mainScreen.Get())
+        drawer->overrideMenuRect = engine::Handle<engine::CanvasRect>(overrideRect);
+}
+
+std::string TolvoCrossPromo::FileAddress(std::string_view mediaName)
+{
+    return "file://" + CachePath(mediaName).string();
+}
+
+void TolvoCrossPromo::GetImage(const std::string& imageName, ImageCallback callback)
+{
+    if (imageName.empty()) {
+        callback(nullptr, "");
+        return;
+    }
+    StartSequence(LoadImage(imageName, std::move(callback)));
+}
+
+engine::Sequence TolvoCrossPromo::LoadImage(std::string imageName, ImageCallback callback)
+{
+    co_await engine::wait::NextFrame {};
+    if (!MediaPath(imageName))
+        co_return;
+    std::string error;
+    auto texture = engine::FileTexture::Load(FileAddress(imageName), error);
+    if (!texture) {
+        engine::Log::Error("TXP: " + error);
+        co_return;
+    }
+    callback(std::move(texture), imageName);
+}
+
+void TolvoCrossPromo::PlayVideo(engine::VideoPlayer& player, std::string videoUrl)
+{
+    StartSequence(Sequence_PlayVideo(engine::Handle<engine::VideoPlayer>(&player), std::move(videoUrl)));
+}
+
+engine::Sequence TolvoCrossPromo::Sequence_PlayVideo(engine::Handle<engine::VideoPlayer> player, std::string videoUrl)
+{
+    if (!player)
+        co_return;
+    player->SetUrl(std::move(videoUrl));
+    player->Prepare();
+    co_await engine::wait::Until {[&player] { return !player || player->IsPrepared() || player->HasFailed(); }};
+    if (player && player->IsPrepared())
+        player->Play();
+}
 
 void TolvoCrossPromo::SetColorConfiguration(Rgba primaryColor, Rgba secondaryColor, Rgba logoColor, Rgba textColor)
 {

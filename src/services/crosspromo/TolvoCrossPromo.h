@@ -3,19 +3,32 @@
 #include "services/crosspromo/PromoEvent.h"
 #include "services/crosspromo/PromoFeed.h"
 
+#include "engine/base/Handle.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Sequence.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class CanvasRect;
+class Texture;
+class VideoPlayer;
+} // namespace engine
+
 namespace TXP {
+
+class TolvoCrossPromo_FullScreenPromo;
+class TolvoCrossPromo_Main;
+class TolvoCrossPromo_MoreGames;
+class TolvoCrossPromo_Single;
 
 using engine::Rgba;
 using engine::Vec2;
@@ -61,6 +74,12 @@ public:
     std::vector<PromoGame> promoGames;
     std::optional<GlobalGameData> globalPromoGame;
 
+    // The screens, set in the scene.
+    engine::Handle<TolvoCrossPromo_Main> mainScreen;
+    engine::Handle<TolvoCrossPromo_Single> singleScreen;
+    engine::Handle<TolvoCrossPromo_MoreGames> moreGamesScreen;
+    engine::Handle<TolvoCrossPromo_FullScreenPromo> fullscreenPromo;
+
     Rgba primary {0.724f, 0.922f, 0.99f, 1};
     Rgba secondary {0.819f, 0.957f, 1, 1};
     Rgba logo {0.307f, 0.387f, 0.415f, 1};
@@ -95,6 +114,7 @@ public:
     bool ShowSingleGame(float transitionTime, Vec2 offsetFromScreenCenter, float rotation);
     bool HideSingleGame(float transitionTime);
     void ShowFullscreenPromo();
+    void SetDrawerOverrideRect(engine::CanvasRect* overrideRect);
 
     void SetColorConfiguration(Rgba primaryColor, Rgba secondaryColor, Rgba logoColor, Rgba textColor);
     Rgba GetColor(ColorType type) const;
@@ -103,6 +123,16 @@ public:
     std::vector<PromoGameData> GetPromoGames(int amount) const;
     // Up to ten random picks for a game whose clip is on disk.
     std::optional<PromoGameData> GetPromoGame() const;
+
+    // A cached file's picture, given to the callback with the file's name as its id, from the next frame
+    // on; an empty name answers at once with none. A file that does not load is logged and not answered.
+    using ImageCallback = std::function<void(std::shared_ptr<engine::Texture>, const std::string& id)>;
+    void GetImage(const std::string& imageName, ImageCallback callback);
+    void GetSprite(const std::string& spriteName, ImageCallback callback) { GetImage(spriteName, std::move(callback)); }
+    // Sets the player's source, prepares it and plays once it is prepared.
+    void PlayVideo(engine::VideoPlayer& player, std::string videoUrl);
+    // The file address of a cached media file.
+    static std::string FileAddress(std::string_view mediaName);
 
     void OnClickedGame(const PromoGameData& game);
     void OnClickedMoreGames();
@@ -122,6 +152,9 @@ public:
 protected:
     void OnCreate() override;
     void OnRemoved() override;
+    // Steps each screen that is open or still in its transition, in the order drawer, list, single
+    // element, interstitial.
+    void Tick() override;
 
 private:
     void Info(const std::string& message) const;
@@ -131,6 +164,9 @@ private:
     void RefreshAvailability();
     bool IsOnDisk(std::string_view assetName) const;
     engine::Sequence DownloadFeed(std::string url, bool global);
+    engine::Sequence LoadImage(std::string imageName, ImageCallback callback);
+    engine::Sequence Sequence_PlayVideo(engine::Handle<engine::VideoPlayer> player, std::string videoUrl);
+    void DeactivateScreens();
     engine::Sequence DownloadAsset(std::string assetName, std::string url, AssetType type);
     // Writes a whole download under a temporary name, keeps it only when it decodes as its kind.
     bool StoreAsset(const std::string& assetName, AssetType type, const std::string& bytes) const;

@@ -143,6 +143,16 @@ City* OfferedAt(const Mission& mission)
     return npc ? npc->current_city : nullptr;
 }
 
+// Whether the gems pay every locked connection along the route, which the bot buys as it comes to them.
+bool CanOpen(const Route& route)
+{
+    int price = 0;
+    for (const Connection* connection : route.connections)
+        if (connection && connection->locked)
+            price += connection->unlockPrice;
+    return price <= GameState::GetNumGems();
+}
+
 City* TaskGoal(Task& task, int& penalty)
 {
     penalty = 0;
@@ -353,7 +363,9 @@ City* AutoPlay::GetNextTargetCity()
         if (!goal || goal == current || goal->IsRegionLocked())
             return;
         const Route* route = current->GetShortestRouteTo(*goal);
-        if (!route || route->connections.empty() || route->GetNumSteps() + penalty >= best)
+        // A goal behind a line the gems cannot open would hold the bot at the line's near end, going
+        // to a neighbour and back for as long as it holds: other goals come first.
+        if (!route || route->connections.empty() || route->GetNumSteps() + penalty >= best || !CanOpen(*route))
             return;
         City* hop = route->connections.front()->GetOtherCity(current);
         if (!hop || hop->IsRegionLocked())

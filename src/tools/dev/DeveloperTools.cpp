@@ -6,6 +6,12 @@
 #include "tools/dev/DeveloperSceneLoader.h"
 #include "tools/dev/Page_Debug.h"
 #include "tools/dev/SoakRun.h"
+#include "tools/dev/CheckAtlasUsage.h"
+#include "tools/dev/DependencyGraphPanel.h"
+#include "tools/dev/DumpTexture.h"
+#include "tools/dev/FileUploader.h"
+#include "tools/dev/MoveRigCam.h"
+#include "tools/dev/SpriteButton.h"
 
 #include "tools/autoplay/AutoPlay.h"
 
@@ -17,6 +23,12 @@ namespace game {
 
 void DeveloperTools::RegisterComponents()
 {
+    engine::ComponentRegistry::Register<CheckAtlasUsage>("CheckAtlasUsage");
+    engine::ComponentRegistry::Register<DependencyGraphPanel>("DependencyGraphPanel");
+    engine::ComponentRegistry::Register<DumpTexture>("DumpTexture");
+    engine::ComponentRegistry::Register<FileUploader>("FileUploader");
+    engine::ComponentRegistry::Register<MoveRigCam>("MoveRigCam");
+    engine::ComponentRegistry::Register<SpriteButton>("SpriteButton");
     engine::ComponentRegistry::Register<AutoPlay>("AutoPlay");
     engine::ComponentRegistry::Register<SoakRun>("SoakRun");
     engine::ComponentRegistry::Register<Page_Debug>("Page_Debug");

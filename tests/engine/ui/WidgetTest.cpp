@@ -444,6 +444,18 @@ TEST_F(AtlasSprites, ABadSpriteEntryIsLoggedAndSkipped)
     EXPECT_EQ(Atlas::Load("ui/none"), nullptr);
 }
 
+TEST_F(AtlasSprites, SpritesKeepTheOrderTheFileListsThemIn)
+{
+    const auto atlas = Atlas::Parse(R"({"texture": "t", "size": [8, 8], "sprites": {
+        "c": {"rect": [0, 0, 1, 1]}, "a": {"rect": [1, 0, 1, 1]}, "b": {"rect": [2, 0, 1, 1]}}})", "ordered");
+    ASSERT_NE(atlas, nullptr);
+    std::vector<std::string> names;
+    for (const auto& entry : atlas->Sprites())
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string> {"c", "a", "b"}));
+    EXPECT_EQ(atlas->Find("a")->pixels.min.x, 1);
+}
+
 TEST_F(AtlasSprites, SlicedSpritesKeepTheirCornersAndStretchTheMiddle)
 {
     auto& sprite = MakeSprite("SPR_FRAME", {300, 200}); // 96 x 64, borders left 16, bottom 8, right 16, top 24

@@ -133,6 +133,44 @@ TEST_F(AutoPlayBotTest, TheNextTargetWeighsPenaltiesAndKeepsTheFirstOfEquals)
     }
 }
 
+// A goal at Fort (the line from Harbour costs 5 gems) or at Beyond (North, then a line of 5 gems), and
+// one at Far (South, then Far), which the bot can always reach.
+TEST_F(AutoPlayBotTest, AGoalBehindALineTheGemsCannotOpenGivesWayToOneWithin)
+{
+    City& far = AddCity("Far", open);
+    City& beyond = AddCity("Beyond", open);
+    Connect(*south, far, 1);
+    Connection& toBeyond = Connect(*north, beyond, 1);
+    toBeyond.locked = true;
+    toBeyond.unlockPrice = 5;
+    Connection& toFort = *here->connections.front();
+    toFort.locked = true;
+    toFort.unlockPrice = 5;
+    struct Case {
+        const char* name;
+        City* lockedGoal;
+        int gems;
+        City* hop;
+        City* desired;
+    };
+    const Case cases[] = {
+        {"the first line shut, gems short", there, 4, south, &far},
+        {"the first line shut, gems enough", there, 5, there, there},
+        {"a later line shut, gems short", &beyond, 4, south, &far},
+        {"a later line shut, gems enough", &beyond, 5, north, &beyond},
+    };
+    for (const Case& c : cases) {
+        GameState::activeMissions.Clear();
+        MissionController::missions.clear();
+        GameState::SetGems(c.gems);
+        bot->desiredCity = nullptr;
+        Errand(c.name, Task::Type::NPC, *c.lockedGoal);
+        Errand(c.name, Task::Type::NPC, far);
+        EXPECT_EQ(bot->GetNextTargetCity(), c.hop) << c.name;
+        EXPECT_EQ(bot->desiredCity.Get(), c.desired) << c.name;
+    }
+}
+
 TEST_F(AutoPlayBotTest, WithNoMissionUnderWayTheNextTargetIsAnOfferedChainsStart)
 {
     City& far = AddCity("Far", open);

@@ -3,15 +3,22 @@
 
 #include "tools/autoplay/AutoPlay.h"
 #include "tools/dev/DeveloperTools.h"
+#include "tools/dev/FileUploader.h"
 #include "tools/dev/Page_Debug.h"
+
+#include "missions/DependencyGraph.h"
 
 #include "core/GameState_Reset.h"
 #include "core/Utils.h"
 
 #include "engine/platform/FileSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/ui/Widget.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiTexture.h"
+#include "engine/ui/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +151,29 @@ TEST_F(DeveloperRunTest, DeletingTheSaveGameStartsANewGameOnTheTitlePage)
     EXPECT_NE(game::GameState::GetMoney(), 4321);
     EXPECT_EQ(game::Menu::GetState(), game::Menu::State::FrontPage);
     EXPECT_FALSE(panel->IsMenuOpen());
+}
+
+TEST_F(DeveloperRunTest, TheDeveloperSceneHoldsTheGraphViewerAndAnUploaderWithoutAnAddress)
+{
+    StartGame(true);
+    const game::DependencyGraph* viewer = game::DependencyGraph::instance;
+    ASSERT_NE(viewer, nullptr);
+    for (const auto* ref : {&viewer->pivotNodeOrig, &viewer->pivotRoot, &viewer->imgLineOrig, &viewer->pivotLineRoot})
+        EXPECT_NE(ref->Get(), nullptr);
+    const engine::SceneObject* box = viewer->pivotNodeOrig.Get();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->ActiveSelf()) << "a template, never shown itself";
+    EXPECT_NE(box->GetComponentInChildren<engine::Label>(true), nullptr);
+    EXPECT_NE(box->GetComponentInChildren<engine::UiTexture>(true), nullptr);
+    for (const char* picture : {"texTravelIcon", "texTagIcon", "ui/graph_line"})
+        EXPECT_NE(engine::Texture::Find(picture), nullptr) << picture;
+
+    const engine::Scene* developer = Runtime().Scenes().GetSceneByName("Developer");
+    ASSERT_NE(developer, nullptr);
+    const game::FileUploader* uploader = nullptr;
+    for (const engine::SceneObject* root : developer->Roots())
+        if (const auto* found = root->GetComponentInChildren<game::FileUploader>(true))
+            uploader = found;
+    ASSERT_NE(uploader, nullptr);
+    EXPECT_TRUE(uploader->uploadAddress.empty()) << "no address in the repository";
 }
