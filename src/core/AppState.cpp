@@ -22,6 +22,12 @@ int64_t AppState::GetLong(std::string_view s) { return Loaded().GetLong(s); }
 std::string AppState::GetString(std::string_view s) { return Loaded().GetString(s); }
 bool AppState::HasKey(std::string_view key) { return Loaded().HasKey(key); }
 
+void AppState::DeleteAll()
+{
+    Loaded().DeleteAllKeys();
+    appInfo.DeleteSaveFile();
+}
+
 void AppState::SetBool(std::string_view s, bool b)
 {
     Loaded().SetBool(s, b);

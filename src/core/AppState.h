@@ -58,6 +58,9 @@ public:
     static void SetLong(std::string_view s, int64_t i);
     static void SetString(std::string_view s, std::string_view v);
 
+    // Every key removed and the file deleted, as on a fresh install; later writes start a new file.
+    static void DeleteAll();
+
     static bool IsMusicOn();
     static bool IsSoundOn();
     static void ToggleMusic();

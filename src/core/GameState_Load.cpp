@@ -69,7 +69,7 @@ bool GameState_Load::LoadGameState(const SaveFile& load)
 // The load rebuilds the game as it reads and refuses some files only half way, so the quick save is
 // checked whole first: a missing, damaged or refused file leaves the game and its store as they are,
 // and the next save cannot write a half-loaded game over the player's.
-bool GameState_Load::QuickLoad()
+bool GameState_Load::QuickLoad(const std::function<void()>& beforeRebuild)
 {
     const std::string name(GameState_Save::QuickSaveFileName);
     SaveFile quick;
@@ -85,6 +85,8 @@ bool GameState_Load::QuickLoad()
         engine::Log::Error("The quick save " + name + " " + refusal + "; the game stays as it is");
         return false;
     }
+    if (beforeRebuild)
+        beforeRebuild();
     GameState::LoadFromFile(name);
     return LoadGameState(*GameState::saveBoxCurrent);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace game {
@@ -51,8 +52,9 @@ public:
     // True when the game can continue from the save; false for no save, a save of no session and a
     // save whose tutorial never granted "USA1".
     static bool LoadGameState(const SaveFile& load);
-    // The developer quick load: "QuickSave.txt" into the current slot, then loaded.
-    static bool QuickLoad();
+    // The developer quick load: "QuickSave.txt" into the current slot, then loaded. beforeRebuild runs
+    // once the file is accepted, before anything of the game changes.
+    static bool QuickLoad(const std::function<void()>& beforeRebuild = {});
 
     static void SetStepReader(Step step, Reader reader);
     static void Reset();

@@ -171,6 +171,16 @@ std::string Menu::GetCurrentCultureInfo()
 
 void Menu::SetSheetLoader(Sheet sheet, std::function<void()> loader) { sheetLoaders[size_t(sheet)] = std::move(loader); }
 
+bool Menu::TakeSlot(State s, Page& page)
+{
+    if (!instance)
+        return false;
+    instance->pages[size_t(s)] = engine::Handle<Page>(page);
+    page.InitSelf();
+    page.Init2();
+    return true;
+}
+
 void Menu::LoadSheetData()
 {
     for (const auto& load : sheetLoaders)

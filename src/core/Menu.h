@@ -112,12 +112,17 @@ public:
     static void LoadSheetData();
     // A higher library registers its sheet loader at start-up.
     static void SetSheetLoader(Sheet sheet, std::function<void()> loader);
+    // A page of a scene loaded after "Main" takes its state's slot, empty or not, and is started as the
+    // menu's own pages were: InitSelf, then Init2. False without a menu.
+    static bool TakeSlot(State s, Page& page);
     static void OnLowMemoryCallback();
     static void Reset();
 
     void PopupState(State newState);
     void OnInterfaceClicked() {}
     float LastFps() const { return lastFPS; }
+    // The material of the city names on the globe; null when the scene sets none.
+    const std::shared_ptr<engine::Material>& CityTextMaterial() const { return matCityText; }
 
     void ReadFields(engine::FieldReader& fields) override;
 

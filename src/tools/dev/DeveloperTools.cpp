@@ -1,6 +1,10 @@
 #include "tools/dev/DeveloperTools.h"
 
+#include "tools/dev/AdServicesTest.h"
+#include "tools/dev/AdTestPanel.h"
+#include "tools/dev/DebugWidget.h"
 #include "tools/dev/DeveloperSceneLoader.h"
+#include "tools/dev/Page_Debug.h"
 #include "tools/dev/SoakRun.h"
 #include "tools/dev/CheckAtlasUsage.h"
 #include "tools/dev/DependencyGraphPanel.h"
@@ -27,6 +31,10 @@ void DeveloperTools::RegisterComponents()
     engine::ComponentRegistry::Register<SpriteButton>("SpriteButton");
     engine::ComponentRegistry::Register<AutoPlay>("AutoPlay");
     engine::ComponentRegistry::Register<SoakRun>("SoakRun");
+    engine::ComponentRegistry::Register<Page_Debug>("Page_Debug");
+    engine::ComponentRegistry::Register<DebugWidget>("DebugWidget");
+    engine::ComponentRegistry::Register<AdTestPanel>("AdTestPanel");
+    engine::ComponentRegistry::Register<AdServicesTest>("AdServicesTest");
 }
 
 void DeveloperTools::Start(engine::SceneManager& scenes, DeveloperRun run)

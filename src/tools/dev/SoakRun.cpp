@@ -1,6 +1,7 @@
 #include "tools/dev/SoakRun.h"
 
 #include "tools/dev/DeveloperTools.h"
+#include "tools/dev/Page_Debug.h"
 #include "tools/dev/SoakChecks.h"
 
 #include "services/Page_RateTheGame.h"
@@ -161,9 +162,14 @@ void SoakRun::SwitchBotOn()
 {
     if (botOn)
         return;
+    Page_Debug* panel = Page_Debug::instance;
+    if (!panel)
+        return Fail("the cheat panel is missing, so the bot cannot be switched on");
     botOn = true;
-    GameSettings::autoPlay = true;
-    engine::Time::timeScale = float(speed);
+    // As a developer would: the panel's toggles.
+    panel->OnToggle("Toggle_Autoplay", true);
+    if (speed == 5)
+        panel->OnToggle("Toggle_SpeedX5", true);
     report.start = SoakReport::GameStateNow();
     progress = ProgressNow();
     lastProgressAt = engine::Time::time;

@@ -4,15 +4,21 @@
 #include "tools/autoplay/AutoPlay.h"
 #include "tools/dev/DeveloperTools.h"
 #include "tools/dev/FileUploader.h"
+#include "tools/dev/Page_Debug.h"
 
 #include "missions/DependencyGraph.h"
 
+#include "core/GameState_Reset.h"
+#include "core/Utils.h"
+
+#include "engine/platform/FileSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiTexture.h"
+#include "engine/ui/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +55,9 @@ protected:
 TEST_F(DeveloperRunTest, APlainRunHasNoToolComponent)
 {
     StartGame(false);
-    EXPECT_FALSE(engine::ComponentRegistry::Has("AutoPlay"));
+    for (const char* tool : {"AutoPlay", "SoakRun", "Page_Debug", "DebugWidget", "AdTestPanel", "AdServicesTest"})
+        EXPECT_FALSE(engine::ComponentRegistry::Has(tool)) << tool;
+    EXPECT_EQ(game::Page_Debug::instance, nullptr);
     EXPECT_EQ(Runtime().Scenes().GetSceneByName("Developer"), nullptr);
     EXPECT_EQ(game::AutoPlay::instance, nullptr);
 }
@@ -74,6 +82,75 @@ TEST_F(DeveloperRunTest, TheTutorialsMenuButtonOnlyWarnsWithoutTheCheatPanel)
     const engine::Log::Capture log;
     game::Page_Tutorial::OnMenu();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "only in developer runs"));
+}
+
+// The panel finds the status bar in "Main", and the tutorial's menu button opens it over the title
+// page.
+TEST_F(DeveloperRunTest, TheCheatPanelOpensFromTheTutorialsMenuButtonAndHidesTheStatusBar)
+{
+    StartGame(true);
+    game::Page_Debug* panel = game::Page_Debug::instance;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(game::Menu::HasPage(game::Menu::State::Debug));
+    const engine::Log::Capture log;
+    game::Page_Tutorial::OnMenu();
+    EXPECT_TRUE(panel->IsMenuOpen());
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "only in developer runs"));
+    const engine::SceneObject* bar = game::Page_GameState::instance ? &game::Page_GameState::instance->Object() : nullptr;
+    ASSERT_NE(bar, nullptr);
+    const auto* menuButton = game::Utils::Find<engine::Widget>(*game::Menu::instance->GetNode().Root(), "BTN_MENU");
+    ASSERT_NE(menuButton, nullptr);
+    panel->OnToggle("Toggle_DisableUI", true);
+    EXPECT_FALSE(bar->ActiveSelf());
+    EXPECT_FLOAT_EQ(menuButton->Alpha(), 0.01f) << "the board's menu button, nearly invisible";
+    panel->OnToggle("Toggle_DisableUI", false);
+    EXPECT_TRUE(bar->ActiveSelf());
+    EXPECT_FLOAT_EQ(menuButton->Alpha(), 1.0f);
+    for (const auto& line : log.Lines())
+        EXPECT_NE(line.level, engine::LogLevel::Warning) << line.text;
+    // The shipped city names are text meshes of their own colour: the menu has no material to fade.
+    ASSERT_EQ(game::Menu::instance->CityTextMaterial(), nullptr);
+    panel->OnToggle("Toggle_DisableCityNames", true);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no material for the city names"));
+}
+
+// A quick save of a game past the tutorial comes back through the game's entry; the panel's own steps
+// after the load run only then.
+TEST_F(DeveloperRunTest, AQuickSaveLoadsBackThroughTheGamesEntry)
+{
+    StartGame(true);
+    game::Page_Debug* panel = game::Page_Debug::instance;
+    ASSERT_NE(panel, nullptr);
+    game::GameState_Reset::ResetGameState(0);
+    game::GameState::acquiredTags.push_back("USA1");
+    game::GameState::SetMoney(321);
+    const engine::Log::Capture log;
+    panel->OnClick("Btn_QuickSave");
+    EXPECT_TRUE(log.Contains("Game quick-saved"));
+    game::GameState::SetMoney(5);
+    panel->OnClick("Btn_QuickLoad");
+    EXPECT_TRUE(log.Contains("Game quick-loaded"));
+    EXPECT_EQ(game::GameState::GetMoney(), 321);
+    EXPECT_EQ(game::Menu::GetState(), game::Menu::State::SpinningTheGlobe);
+}
+
+// Deleting the save game starts a new one in the first slot and returns to the title page.
+TEST_F(DeveloperRunTest, DeletingTheSaveGameStartsANewGameOnTheTitlePage)
+{
+    StartGame(true);
+    game::Page_Debug* panel = game::Page_Debug::instance;
+    ASSERT_NE(panel, nullptr);
+    game::GameState_Reset::ResetGameState(0);
+    game::GameState::SetMoney(4321);
+    game::GameState::SaveGameState();
+    const auto save = engine::FileSystem::DataPath(game::GameState::ProfileFileName(0));
+    ASSERT_TRUE(engine::FileSystem::Exists(save));
+    panel->OpenMenu();
+    panel->OnClick("Btn_DeleteSavegame");
+    EXPECT_FALSE(engine::FileSystem::Exists(save));
+    EXPECT_NE(game::GameState::GetMoney(), 4321);
+    EXPECT_EQ(game::Menu::GetState(), game::Menu::State::FrontPage);
+    EXPECT_FALSE(panel->IsMenuOpen());
 }
 
 TEST_F(DeveloperRunTest, TheDeveloperSceneHoldsTheGraphViewerAndAnUploaderWithoutAnAddress)
