@@ -182,6 +182,8 @@ void Page_TravelOverview::ActivatePage(Menu::State /*oldState*/)
             PlaySampled(animItineraryShowHide, "ticket_set_hidden");
     }
     cityDestination = nullptr;
+    // A tap writes the header; the ticket shows before any tap (on a continued game), so it starts titled.
+    SetText(labelTicketHeader, engine::Localization::Get("ticket"));
     RefreshAutoLabels();
     PlaySampled(animItineraryTravel, "ticket_off");
     HideBuyButton();

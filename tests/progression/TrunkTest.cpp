@@ -24,6 +24,7 @@
 #include "core/GameState_Reset.h"
 #include "core/LanguageFlag.h"
 #include "core/Menu.h"
+#include "core/Page_FrontPage.h"
 #include "globe/InputController.h"
 #include "world/City.h"
 #include "world/CityController.h"
@@ -84,6 +85,8 @@ protected:
             GameState::currentCity = CityController::FindCityByName("Washington");
         Menu::SetState(Menu::State::Overview_Travel);
         Step(5);
+        // The title page closes behind the board: the trunk's timings start once it is gone.
+        ASSERT_TRUE(StepUntil([] { return !Page_FrontPage::instance->Object().ActiveSelf(); }, 120));
     }
 
     // The bar's trunk button, and the opening run to its end.

@@ -10,6 +10,7 @@
 #include "characters/NPCInfo.h"
 #include "characters/SpeechBubble.h"
 #include "core/Hook.h"
+#include "core/Page_FrontPage.h"
 #include "core/ShopHooks.h"
 #include "globe/AutoButton.h"
 #include "progression/Achievement.h"
@@ -18,8 +19,10 @@
 
 #include "engine/base/WallClock.h"
 #include "engine/render/Camera.h"
+#include "engine/platform/Localization.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/Widget.h"
@@ -141,6 +144,15 @@ TEST_F(Travel, ACityTapOpensATicketOnlyWhereTheBoardsRulesAllowIt)
     }
 }
 
+// A continued game lands on the board with no city tapped: the ticket shows, titled all the same.
+TEST_F(Travel, TheTicketCarriesItsHeaderBeforeAnyCityIsTapped)
+{
+    const engine::Label* header = Board().labelTicketHeader.Get();
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(engine::Localization::Get("ticket"), "ticket") << "no translation of the header";
+    EXPECT_EQ(header->Text(), engine::Localization::Get("ticket"));
+}
+
 TEST_F(Travel, TheOpenTicketFollowsTheCoinsAndACancelRightAfterTheTapIsIgnored)
 {
     City& dallas = CityNamed("Dallas");
@@ -204,6 +216,10 @@ TEST_F(Travel, AThoughtBubbleOverTheTicketLeavesItsButtonTheTap)
     ASSERT_NE(thought, nullptr);
     thought->Open(npc, "A thought", false, false);
     Step(30);
+    // The title page closes behind the board; its start button takes taps until it is gone.
+    for (int frame = 0; frame < 120 && Page_FrontPage::instance->Object().ActiveSelf(); ++frame)
+        Step();
+    ASSERT_FALSE(Page_FrontPage::instance->Object().ActiveSelf());
     ASSERT_TRUE(Page_TravelOverview::IsBuyButtonEnabled());
     const engine::Node& buy = Board().btnBuy->GetNode();
     // A finger's pixel on the button, a little off its middle.

@@ -103,6 +103,18 @@ protected:
         CheckNoExplanationBeforeTheAnswer();
         CheckCounters();
         CheckCityMarkersTakeTaps();
+        CheckTicketTitled();
+    }
+
+    // The itinerary ticket on the board carries its header, whether or not a city was tapped yet.
+    static void CheckTicketTitled()
+    {
+        const Page_TravelOverview* board = Page_TravelOverview::instance;
+        if (!OnBoard() || !board || !Page_TravelOverview::ticketShown)
+            return;
+        const engine::Label* header = board->labelTicketHeader.Get();
+        ASSERT_NE(header, nullptr);
+        EXPECT_FALSE(header->Text().empty()) << "the ticket shows without its header";
     }
 
     // Black bars: the rows near the top and the bottom edge all but black, or the tutorial's blinds on.

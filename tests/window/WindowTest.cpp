@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -332,6 +334,58 @@ TEST_F(Window, SceneTextDrawsItsGlyphsFromTheFontAtlas)
     // Ink where the strokes are, and the background through the gaps of the letters.
     EXPECT_GT(CountPixels(pixels, Vec2(0), Vec2(64), lit), 40);
     EXPECT_GT(CountPixels(pixels, Vec2(16), Vec2(48), unlit), 40);
+}
+
+// Thin glyphs drawn far below the atlas's size keep their ink, wherever they fall between pixels.
+TEST_F(Window, SmallLabelsKeepTheirThinGlyphs)
+{
+    const std::filesystem::path shot = std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "window_small_glyphs.png";
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(Open(shot));
+    SceneObject& eye = SceneObject::Create("Camera");
+    eye.SetTag("MainCamera");
+    auto& camera = eye.AddComponent<Camera>();
+    camera.SetClearFlags(Camera::ClearFlags::SolidColor);
+    camera.SetBackgroundColor({0, 0, 0, 1});
+    SceneObject& ui = SceneObject::Create("UI");
+    ui.AddComponent<UiRoot>();
+    struct Case {
+        std::string glyph;
+        float size;
+        float shift; // in pixels
+        Label* label = nullptr;
+    };
+    std::vector<Case> cases;
+    for (const char* glyph : {"i", "l", "j", "1", "!"})
+        for (const float size : {18.0f, 22.0f, 26.0f, 32.0f})
+            for (const float shift : {0.0f, 0.25f, 0.5f, 0.75f})
+                cases.push_back({glyph, size, shift});
+    const float unit = UiRoot::UnitsPerPixel();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Case& c = cases[i];
+        SceneObject& object = SceneObject::Create("GLYPH_" + c.glyph, &ui.GetNode());
+        const float column = float(i % 16), row = float(i / 16);
+        object.GetNode().SetLocalPosition({(column - 8) * 120 + c.shift * unit, 600 - row * 120, 0});
+        c.label = &object.AddComponent<Label>();
+        c.label->SetText(c.glyph);
+        c.label->SetFontSize(c.size);
+        c.label->SetColor({1, 1, 1, 1});
+    }
+    Run();
+    const auto bytes = FileSystem::ReadAllBytes(shot);
+    ASSERT_TRUE(bytes);
+    const auto image = Image::Decode(*bytes, "screenshot");
+    ASSERT_TRUE(image);
+    for (const Case& c : cases) {
+        ScreenRect rect = OnScreen(*c.label);
+        rect.lo -= Vec2(2);
+        rect.hi += Vec2(2);
+        const auto inked = [](Rgba8 p) { return p.r > 50; };
+        // A stem a pixel wide over most of the glyph's height.
+        const float height = c.size / unit;
+        EXPECT_GE(CountPixels(*image, rect.lo, rect.hi, inked), int(height * 0.4f))
+            << "'" << c.glyph << "' at " << c.size << " units (" << height << " px), shifted " << c.shift << " px";
+    }
 }
 
 } // namespace

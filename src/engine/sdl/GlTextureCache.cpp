@@ -97,8 +97,11 @@ unsigned GlTextureCache::Get(const std::shared_ptr<Font>& font)
     glBindTexture(GL_TEXTURE_2D, entry.id);
     if (entry.version != font->AtlasVersion() + 1u) {
         if (entry.version == 0) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            // Small text samples the mip levels: sampled at full size, every few texels, a thin stem
+            // falls between the samples and its glyph vanishes.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, Font::AtlasMipLevels);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
@@ -123,6 +126,7 @@ void GlTextureCache::UploadFont(const Font& font)
         std::memcpy(&flipped[size_t(row) * size_t(width)], &source[size_t(height - 1 - row) * size_t(width)], size_t(width));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void GlTextureCache::Sweep()

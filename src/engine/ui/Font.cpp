@@ -17,7 +17,6 @@ namespace engine {
 namespace {
 
 constexpr int AtlasMaxHeight = 4096;
-constexpr int AtlasPadding = 1;
 
 std::map<std::string, std::shared_ptr<Font>, std::less<>>& Cache()
 {
@@ -240,10 +239,13 @@ const Font::AtlasGlyph& Font::Rasterize(char32_t c)
     FT_Outline_Get_Bitmap(info->library.get(), &outline, &cell);
     shelfX = x + int(w);
     shelfHeight = std::max(shelfHeight, int(h) + AtlasPadding);
+    // The quad takes in half the gap round the ink: a stem thinner than a pixel on screen then still
+    // covers a pixel's centre and is drawn, filtered, rather than falling between two.
+    const float m = float(AtlasPadding / 2);
     const float aw = float(AtlasWidth), ah = float(atlasHeight);
-    glyph.uv = {Vec2(float(x) / aw, 1.0f - float(y + h) / ah), Vec2(float(x + w) / aw, 1.0f - float(y) / ah)};
+    glyph.uv = {Vec2((float(x) - m) / aw, 1.0f - (float(y + h) + m) / ah), Vec2((float(x + w) + m) / aw, 1.0f - (float(y) - m) / ah)};
     const float unit = 1.0f / float(AtlasLineHeight);
-    glyph.box = {Vec2(float(x0), float(y0)) * unit, Vec2(float(x1), float(y1)) * unit};
+    glyph.box = {(Vec2(float(x0), float(y0)) - m) * unit, (Vec2(float(x1), float(y1)) + m) * unit};
     glyph.empty = false;
     ++atlasVersion;
     return atlasGlyphs.emplace(c, glyph).first->second;

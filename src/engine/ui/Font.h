@@ -22,6 +22,10 @@ public:
     // The atlas holds glyphs rasterised at this line height in pixels and scales them to any size.
     static constexpr int AtlasLineHeight = 48;
     static constexpr int AtlasWidth = 1024;
+    // Glyphs drawn smaller than the atlas are sampled from its mip levels, up to this one (1/8 of the
+    // size); the gap between glyphs keeps a level's texels from taking ink of a neighbour.
+    static constexpr int AtlasMipLevels = 3;
+    static constexpr int AtlasPadding = 2 << AtlasMipLevels;
 
     // One font per file, kept until Reset; null (logged) when the file is missing or not a font.
     static std::shared_ptr<Font> Load(const std::string& path);
@@ -49,7 +53,8 @@ public:
     float LineWidth(std::u32string_view text, float size, float spacing = 0) const;
 
     // A glyph in the atlas: its texture rectangle, and its box relative to the pen position for a size
-    // of 1 (multiply by the font size). Rasterised the first time it is asked for.
+    // of 1 (multiply by the font size), both the ink with a margin of empty atlas round it. Rasterised
+    // the first time it is asked for.
     struct AtlasGlyph {
         UiRect uv;
         UiRect box;

@@ -68,10 +68,12 @@ TEST_F(Fonts, AGlyphLargerThanTheAtlasIsRefusedWithAWarningAndTheAtlasIsUntouche
     // The font goes on working: the "B" spans 100..500 x 0..700 font units, 0.048 pixels each.
     const Font::AtlasGlyph& b = font->Rasterize(U'B');
     ASSERT_FALSE(b.empty);
-    EXPECT_FLOAT_EQ(b.box.min.x, 4.0f / 48);
-    EXPECT_FLOAT_EQ(b.box.max.x, 24.0f / 48);
-    EXPECT_FLOAT_EQ(b.box.min.y, 0);
-    EXPECT_FLOAT_EQ(b.box.max.y, 34.0f / 48);
+    // The box is the ink's with the margin of empty atlas round it.
+    const float m = float(Font::AtlasPadding / 2);
+    EXPECT_FLOAT_EQ(b.box.min.x, (4.0f - m) / 48);
+    EXPECT_FLOAT_EQ(b.box.max.x, (24.0f + m) / 48);
+    EXPECT_FLOAT_EQ(b.box.min.y, -m / 48);
+    EXPECT_FLOAT_EQ(b.box.max.y, (34.0f + m) / 48);
     EXPECT_EQ(std::ranges::count(font->AtlasPixels(), uint8_t(255)), 19 * 33) << "pixels 5..23 across and 0..32 up lie wholly inside";
     EXPECT_EQ(cap.Count(LogLevel::Warning), 1);
 }

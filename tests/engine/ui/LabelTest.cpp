@@ -214,11 +214,13 @@ TEST_F(Labels, QuadsComeFromTheGlyphAtlas)
     const auto quads = label->Quads();
     ASSERT_EQ(quads.size(), 7u);
     EXPECT_GT(font->AtlasVersion(), before);
-    // The H quad lies within its cell, and its part of the atlas has ink.
+    // The H's ink (its quad less the margin of empty atlas round it) lies within its cell, and its part
+    // of the atlas has ink.
     const UiRect cell = label->GlyphPositions()[0];
     const Vec2 toLocal = label->LabelToLocal({0, 0});
-    EXPECT_GE(quads[0].position[0].x, cell.min.x + toLocal.x);
-    EXPECT_LE(quads[0].position[2].x, cell.max.x + toLocal.x);
+    const float margin = float(Font::AtlasPadding / 2) / float(Font::AtlasLineHeight) * label->PrintedFontSize();
+    EXPECT_GE(quads[0].position[0].x + margin, cell.min.x + toLocal.x);
+    EXPECT_LE(quads[0].position[2].x - margin, cell.max.x + toLocal.x);
     const Vec2 uv = (quads[0].uv[0] + quads[0].uv[2]) * 0.5f;
     const int x = int(uv.x * float(Font::AtlasWidth)), y = int((1 - uv.y) * float(font->AtlasHeight()));
     int ink = 0;
