@@ -107,13 +107,14 @@ TEST_F(CheatPanelWindow, TheAdTestPanelAfterAVideo)
     ASSERT_TRUE(backend->SaveScreenshot(shot));
     const auto image = Screenshot(shot);
     ASSERT_TRUE(image);
-    // The panel's dark frame in the bottom left corner, its white texts on it (rows from the bottom).
+    // The panel's dark frame in the bottom left corner, its light texts on it (rows from the bottom); small
+    // text is drawn from the font's smaller mip levels, so few of its pixels are pure white.
     int dark = 0, white = 0;
     for (int y = 20; y < 110; ++y)
         for (int x = 20; x < 200; ++x) {
             const engine::Rgba8 p = image->At(x, y);
             dark += p.r < 40 && p.g < 40 && p.b < 60;
-            white += p.r > 200 && p.g > 200 && p.b > 200;
+            white += p.r > 160 && p.g > 160 && p.b > 160;
         }
     EXPECT_GT(dark, 3000) << "the panel's frame";
     EXPECT_GT(white, 100) << "its texts";
