@@ -83,7 +83,7 @@ engine::Sequence FileUploader::UploadFile()
         " bytes) as " + uploadName + " to " + ForTheLog(uploadAddress));
     // Dropped with the sequence, which aborts the transfer when the sequence is stopped.
     const auto request = engine::WebRequest::PostMultipart(address, MakeForm(uploadName, std::move(*profile)));
-    co_await engine::wait::Until([&request] { return request->IsDone(); });
+    co_await engine::wait::Until{[&request] { return request->IsDone(); }};
     const engine::WebResponse& response = request->Response();
     if (response.Ok()) {
         engine::Log::Message("Finished Uploading Screenshot");
