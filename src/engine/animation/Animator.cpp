@@ -168,7 +168,10 @@ void Animator::Bind(Playhead& playhead)
 {
     if (playhead.bound)
         return;
-    playhead.targets = playhead.clip ? playhead.clip->Bind(Object()) : AnimationClip::Targets {};
+    if (playhead.clip)
+        playhead.clip->Bind(Object(), playhead.targets);
+    else
+        playhead.targets.clear();
     playhead.bound = true;
 }
 
