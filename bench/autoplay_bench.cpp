@@ -4,7 +4,10 @@
 
 #include "missions/Task.h"
 
+#include "world/CityController.h"
 #include "world/Connection.h"
+#include "world/Region.h"
+#include "world/RegionController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,10 @@ void BotFrame(benchmark::State& state)
         state.SkipWithError("the save past the tutorial did not load");
         return;
     }
+    // A late game: every region open, so the board holds every city.
+    for (game::Region* region : game::RegionController::regions)
+        region->unlocked = true;
+    game::CityController::InvalidateAllPrecalculatedRoutes();
     GameState::SetStars(300);
     GameState::SetLevel(GameState::LevelFromStars(300));
     GameState::SetNumTokens(10);

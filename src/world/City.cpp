@@ -42,10 +42,17 @@ std::string TwoDigits(int64_t value)
     return text;
 }
 
-void SetShown(const engine::Handle<engine::SceneObject>& object, bool shown)
+// Every city does this every frame: each handle is read once.
+void SetShown(const engine::Handle<engine::SceneObject>& handle, bool shown)
 {
-    if (object && object->ActiveSelf() != shown)
+    if (engine::SceneObject* object = handle.Get(); object && object->ActiveSelf() != shown)
         object->SetActive(shown);
+}
+
+void SetLocalScale(const engine::Handle<engine::SceneObject>& handle, engine::Vec3 scale)
+{
+    if (engine::SceneObject* object = handle.Get())
+        object->GetNode().SetLocalScale(scale);
 }
 
 // The globe camera's altitude, else the main camera's height over the globe.
@@ -371,8 +378,11 @@ void City::ApplyLookMaterials(Effect look)
     const CityController* controller = CityController::instance;
     if (!controller)
         return;
-    const auto set = [](const engine::Handle<engine::Renderer>& renderer, const std::shared_ptr<engine::Material>& m) {
-        if (renderer && m && renderer->SharedMaterial() != m)
+    const auto set = [](const engine::Handle<engine::Renderer>& handle, const std::shared_ptr<engine::Material>& m) {
+        engine::Renderer* renderer = handle.Get();
+        if (!renderer || !m)
+            return;
+        if (const auto& slots = renderer->SharedMaterials(); slots.empty() || slots.front() != m)
             renderer->SetSharedMaterial(m);
     };
     if (look == Effect::Selected) {
@@ -391,9 +401,10 @@ void City::ApplyLookMaterials(Effect look)
 
 void City::SetNameShown(bool shown, bool refreshStars)
 {
-    if (!textName)
+    const engine::TextMesh* text = textName.Get();
+    if (!text)
         return;
-    engine::SceneObject& label = textName->Object();
+    engine::SceneObject& label = text->Object();
     if (label.ActiveSelf() == shown)
         return;
     label.SetActive(shown);
@@ -424,8 +435,7 @@ void City::ApplyLook()
         break;
     case Effect::Clickable: {
         SetShown(pivotBeam, !occupied && numVisits >= 1 && this != destination);
-        if (pivotBeam)
-            pivotBeam->GetNode().SetLocalScale(engine::math::Lerp(engine::Vec3(5, 5, 5), engine::Vec3(5, 5, 20), z));
+        SetLocalScale(pivotBeam, engine::math::Lerp(engine::Vec3(5, 5, 5), engine::Vec3(5, 5, 20), z));
         spotScale = engine::Vec3(collectible ? scaleClickableItemSpot : scaleClickable);
         SetShown(pivotPulse, this != destination);
         SetShown(pivotLock, !unlocked);
@@ -436,8 +446,7 @@ void City::ApplyLook()
     }
     case Effect::Normal:
         SetShown(pivotBeam, numVisits >= 1 && !occupied);
-        if (pivotBeam)
-            pivotBeam->GetNode().SetLocalScale(engine::math::Lerp(engine::Vec3(5, 5, 10), engine::Vec3(5, 5, 20), z));
+        SetLocalScale(pivotBeam, engine::math::Lerp(engine::Vec3(5, 5, 10), engine::Vec3(5, 5, 20), z));
         SetShown(pivotPulse, false);
         SetShown(pivotLock, false);
         SetNameShown(!hideUi, false);
@@ -446,8 +455,8 @@ void City::ApplyLook()
     default:
         break;
     }
-    if (pivotSpot && pivotSpot->GetNode().LocalScale() != spotScale)
-        pivotSpot->GetNode().SetLocalScale(spotScale);
+    if (engine::SceneObject* spot = pivotSpot.Get(); spot && spot->GetNode().LocalScale() != spotScale)
+        spot->GetNode().SetLocalScale(spotScale);
 }
 
 } // namespace game

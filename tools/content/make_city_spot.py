@@ -3,7 +3,8 @@
 
 content/templates/CitySpot.json  the spot, its beam, pulse, bump and lock, the name and four round stars
 content/meshes/city/*.json       a disc, a ring and a beam prism, in the spot's plane (local -z is up)
-content/materials/city/*.json    the spot, glow and beam looks (normal, red, yellow) and the star ranks
+content/materials/city/*.json    the spot, glow and beam looks (normal, red, yellow), the star ranks and the
+                                 names' one material, which the menu lends the cheat panel to fade them
 content/clips/city/*.json        the round-star clips with their rank digits, the name, unlock and bump clips
 Run again after changing it; it writes the same files every time."""
 import json
@@ -31,6 +32,8 @@ GLOW_SCALE = 1.6
 TAP_RADIUS = round(SPOT_RADIUS * GLOW_SCALE * 0.16, 3)
 # A round star's size under the name; its clips pulse it relative to this size.
 STAR_SCALE = 0.012
+# Every city's name shares this material, so one colour change shows or hides them all.
+CITY_TEXT = "materials/city/CityText"
 
 
 def disc(segments=24, inner=0.0):
@@ -143,8 +146,8 @@ def template():
     name = {"name": "NAME", "position": [0, 0.1, -0.002], "components": [
         {"type": "Animation", "clips": ["clips/city/city_name_show", "clips/city/city_name_hide"], "playAutomatically": False}],
         "children": [
-            {"name": "LABEL", "components": [{"type": "TextMesh", "text": "", "fontSize": 32, "characterSize": 0.01,
-                                             "anchor": "MiddleCenter", "alignment": "Center", "color": [1, 1, 1, 1]}]},
+            {"name": "LABEL", "components": [{"type": "TextMesh", "material": CITY_TEXT, "text": "", "fontSize": 32,
+                                             "characterSize": 0.01, "anchor": "MiddleCenter", "alignment": "Center", "color": [1, 1, 1, 1]}]},
             {"name": "ROUNDS", "position": [0, -0.03, 0], "children": [star(i) for i in range(4)]},
         ]}
     lock = {"name": "LOCK", "active": False, "position": [0, 0, -0.01], "scale": [0.02] * 3,
@@ -160,6 +163,17 @@ def template():
                        "children": [spot, name, lock]}}
 
 
+def lend_names_to_menu():
+    path = os.path.join(ROOT, "scenes", "Main.json")
+    with open(path) as f:
+        scene = json.load(f)
+    menu = next(o for o in scene["objects"] if o["name"] == "Menu")
+    next(c for c in menu["components"] if c["type"] == "Menu")["matCityText"] = CITY_TEXT
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=2, ensure_ascii=False)
+        f.write("\n")
+
+
 def main():
     write("meshes/city/Disc", disc())
     write("meshes/city/Ring", disc(inner=0.8))
@@ -173,7 +187,10 @@ def main():
         write(f"materials/city/{name}", material("City" + name, rgb, 0.5 if name.startswith("Beam") else 1))
     for name, document in {**star_clips(), **spot_clips()}.items():
         write(f"clips/city/{name}", document)
+    # Lit as the default material lights text, so the names look as they did before they shared one.
+    write(CITY_TEXT, {"name": "CityText", "shader": "Standard", "colors": {"_Color": [1, 1, 1, 1]}})
     write("templates/CitySpot", template())
+    lend_names_to_menu()
 
 
 if __name__ == "__main__":

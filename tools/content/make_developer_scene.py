@@ -16,13 +16,15 @@ from content_kit import png
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 
 # The bot earns coins up to a few fares before it travels, pauses a second between board decisions and
-# gives one wrong answer per card, so the soak run sees both answer paths.
+# gives one wrong answer per card, so the soak run sees both answer paths. It keeps its gems for the locked
+# lines: nothing it does earns gems, and a round bought off in a city earns it nothing the coin video
+# after it would not.
 AUTOPLAY = {
     "type": "AutoPlay",
     "preferredMoney": 600,
     "pauseInCity": 1.0,
     "maxWrongGuesses": 1,
-    "unlockCityAsLastResort": True,
+    "unlockCityAsLastResort": False,
 }
 
 

@@ -250,23 +250,30 @@ void SoakRun::WatchLog()
     }
 }
 
+const std::filesystem::path& SoakRun::SavePath()
+{
+    if (savePathProfile != GameState::currentProfileID) {
+        savePathProfile = GameState::currentProfileID;
+        savePath = engine::FileSystem::DataFolder() / GameState::ProfileFileName(savePathProfile);
+    }
+    return savePath;
+}
+
 std::filesystem::file_time_type SoakRun::SaveTime()
 {
     std::error_code error;
-    const auto path = engine::FileSystem::DataFolder() / GameState::ProfileFileName(GameState::currentProfileID);
-    const auto written = std::filesystem::last_write_time(path, error);
+    const auto written = std::filesystem::last_write_time(SavePath(), error);
     return error ? std::filesystem::file_time_type {} : written;
 }
 
 void SoakRun::WatchSave()
 {
-    const std::string name = GameState::ProfileFileName(GameState::currentProfileID);
     const auto written = SaveTime();
     if (written == std::filesystem::file_time_type {} || written == lastSave)
         return;
     lastSave = written;
     ++report.savesWritten;
-    if (const std::string broken = SoakChecks::SaveReadsBack(name); !broken.empty())
+    if (const std::string broken = SoakChecks::SaveReadsBack(GameState::ProfileFileName(savePathProfile)); !broken.empty())
         return Fail(broken);
     ++report.savesReadBack;
     report.lastSave = SoakReport::GameStateNow();

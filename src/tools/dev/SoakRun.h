@@ -58,7 +58,9 @@ private:
     void Check();
     void WatchLog();
     void WatchSave();
-    static std::filesystem::file_time_type SaveTime();
+    // The profile's save file; the path is made again only when the profile changes, since the frame asks.
+    const std::filesystem::path& SavePath();
+    std::filesystem::file_time_type SaveTime();
     void Fail(const std::string& what);
     Progress ProgressNow() const;
     bool InPlay() const;
@@ -82,6 +84,8 @@ private:
     int baseRegions = 0;
     std::vector<const void*> seenMissions;
     std::filesystem::file_time_type lastSave {};
+    std::filesystem::path savePath;
+    int savePathProfile = -1;
     std::chrono::steady_clock::time_point started;
     std::chrono::steady_clock::time_point lastFrame;
 

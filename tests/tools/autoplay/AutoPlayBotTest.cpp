@@ -12,6 +12,7 @@
 #include "core/Menu.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/WallClock.h"
 
 #include <cstdlib>
 
@@ -35,6 +36,7 @@ TEST_F(AutoPlayBotTest, TravelDecisions)
         int gems;
         bool lockedGoal; // a mission waits at Fort, behind a locked connection worth 5 gems
         bool coinVideo;
+        bool roundWaits; // Harbour's next round is in its cooldown, which the bot may buy off for 5 gems
         std::vector<std::pair<QuestionSpot::State, QuestionSpot::Style>> boxes;
         const char* arrivesAt; // nullptr: stays in Harbour
         int coinsAfter;
@@ -46,24 +48,31 @@ TEST_F(AutoPlayBotTest, TravelDecisions)
     using St = QuestionSpot::State;
     using Sy = QuestionSpot::Style;
     const Case cases[] = {
-        {"the least visited neighbour, first of equals", 1000, 5, 0, false, false, {}, "North", 980, 5, 0, -1, 0},
-        {"the goal behind a locked line, gems short", 1000, 5, 2, true, false, {}, "North", 980, 5, 2, -1, 0},
-        {"the goal behind a locked line, bought", 1000, 5, 10, true, false, {}, nullptr, 1000, 5, 5, -1, 0},
-        {"the first box turning on is waited for", 100, 5, 0, false, false, {{St::TURNING_ON, Sy::NORMAL}, {St::ON, Sy::NORMAL}},
-            nullptr, 100, 5, 0, -1, 0},
-        {"boxes of other styles and states are passed over", 100, 5, 0, false, false,
+        {"the least visited neighbour, first of equals", 1000, 5, 0, false, false, false, {}, "North", 980, 5, 0, -1, 0},
+        {"the goal behind a locked line, gems short", 1000, 5, 2, true, false, false, {}, "North", 980, 5, 2, -1, 0},
+        {"the goal behind a locked line, bought", 1000, 5, 10, true, false, false, {}, nullptr, 1000, 5, 5, -1, 0},
+        // Nothing the bot does earns gems: short of them it keeps to the lines it can travel.
+        {"the goal behind a locked line, gems and coins short", 100, 5, 2, true, false, true, {}, "North", 80, 5, 2, -1, 0},
+        {"the first box turning on is waited for", 100, 5, 0, false, false, false,
+            {{St::TURNING_ON, Sy::NORMAL}, {St::ON, Sy::NORMAL}}, nullptr, 100, 5, 0, -1, 0},
+        {"boxes of other styles and states are passed over", 100, 5, 0, false, false, false,
             {{St::ON, Sy::WAITING}, {St::OFF, Sy::NORMAL}, {St::ON, Sy::NORMAL}}, nullptr, 100, 5, 0, 2, 0},
-        {"no token: the token video", 100, 0, 0, false, true, {}, nullptr, 100, 3, 0, -1, 0},
-        {"the coin video", 100, 5, 0, false, true, {}, nullptr, 500, 5, 0, -1, 0},
-        {"short but the fare paid: travels anyway", 100, 5, 0, false, false, {}, "North", 80, 5, 0, -1, 0},
-        {"short of the fare: waits ten seconds longer", 10, 5, 0, false, false, {}, nullptr, 10, 5, 0, -1, -10},
+        {"no token: the token video", 100, 0, 0, false, true, false, {}, nullptr, 100, 3, 0, -1, 0},
+        {"the coin video", 100, 5, 0, false, true, false, {}, nullptr, 500, 5, 0, -1, 0},
+        {"a round bought off with gems, then the coin video", 100, 5, 7, false, true, true, {}, nullptr, 500, 10, 2, -1, 0},
+        {"a round bought off, then travels on the fare it has", 100, 5, 7, false, false, true, {}, "North", 80, 10, 2, -1, 0},
+        {"short but the fare paid: travels anyway", 100, 5, 0, false, false, false, {}, "North", 80, 5, 0, -1, 0},
+        {"short of the fare: waits ten seconds longer", 10, 5, 0, false, false, false, {}, nullptr, 10, 5, 0, -1, -10},
     };
     Connection& toFort = *here->connections.front();
+    settings->gemsToUnlockNewRound = 5;
+    bot->unlockCityAsLastResort = true;
     for (const Case& c : cases) {
         GameState::currentCity = here;
         GameState::SetMoney(c.coins);
         GameState::SetNumTokens(c.tokens);
         GameState::SetGems(c.gems);
+        here->timeWhenReadyAgain = engine::WallClock::Now().AddSeconds(c.roundWaits ? 600 : -600);
         toFort.locked = c.lockedGoal;
         toFort.unlockPrice = 5;
         GameState::activeMissions.Clear();
@@ -81,6 +90,8 @@ TEST_F(AutoPlayBotTest, TravelDecisions)
         EXPECT_EQ(GameState::GetMoney(), c.coinsAfter) << c.name;
         EXPECT_EQ(GameState::GetNumTokens(), c.tokensAfter) << c.name;
         EXPECT_EQ(GameState::GetNumGems(), c.gemsAfter) << c.name;
+        const bool roundOpen = !(engine::WallClock::Now() < here->timeWhenReadyAgain);
+        EXPECT_EQ(roundOpen, !c.roundWaits || c.gemsAfter < c.gems) << c.name;
         const QuestionSpot* clicked = c.clickedBox < 0 ? nullptr : QuestionController::listActiveSpots[size_t(c.clickedBox)];
         EXPECT_EQ(QuestionSpot::lastClickedSpot, clicked) << c.name;
         EXPECT_EQ(bot->timer, c.timer) << c.name;

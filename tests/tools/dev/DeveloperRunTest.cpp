@@ -8,10 +8,15 @@
 
 #include "missions/DependencyGraph.h"
 
+#include "world/City.h"
+#include "world/CityController.h"
+
 #include "core/GameState_Reset.h"
 #include "core/Utils.h"
 
 #include "engine/platform/FileSystem.h"
+#include "engine/render/Material.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
@@ -106,12 +111,21 @@ TEST_F(DeveloperRunTest, TheCheatPanelOpensFromTheTutorialsMenuButtonAndHidesThe
     panel->OnToggle("Toggle_DisableUI", false);
     EXPECT_TRUE(bar->ActiveSelf());
     EXPECT_FLOAT_EQ(menuButton->Alpha(), 1.0f);
+    // Every city's name shares the menu's material, so the toggle fades them all and brings them back.
+    const std::shared_ptr<engine::Material> names = game::Menu::instance->CityTextMaterial();
+    ASSERT_NE(names, nullptr);
+    ASSERT_FALSE(game::CityController::listCities.empty());
+    for (const game::City* city : game::CityController::listCities) {
+        const auto* label = game::Utils::Find<engine::TextMesh>(city->GetNode(), "LABEL");
+        ASSERT_NE(label, nullptr) << city->Object().Name();
+        EXPECT_EQ(label->SharedMaterial(), names) << city->Object().Name();
+    }
+    panel->OnToggle("Toggle_DisableCityNames", true);
+    EXPECT_EQ(names->Color().a, 0.0f);
+    panel->OnToggle("Toggle_DisableCityNames", false);
+    EXPECT_EQ(names->Color().a, 1.0f);
     for (const auto& line : log.Lines())
         EXPECT_NE(line.level, engine::LogLevel::Warning) << line.text;
-    // The shipped city names are text meshes of their own colour: the menu has no material to fade.
-    ASSERT_EQ(game::Menu::instance->CityTextMaterial(), nullptr);
-    panel->OnToggle("Toggle_DisableCityNames", true);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no material for the city names"));
 }
 
 // A quick save of a game past the tutorial comes back through the game's entry; the panel's own steps
