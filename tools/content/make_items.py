@@ -80,7 +80,8 @@ def write_png(path, data):
 
 class MeshBuilder(KitMeshBuilder):
     def prism(self, bottom, top, r0, r1, sides, side_color, cap_color):
-        ring = lambda r, y: [(r * math.cos(2 * math.pi * k / sides), y, r * math.sin(2 * math.pi * k / sides))
+        # The rings run clockwise seen from above, so every face is wound and lit from outside.
+        ring = lambda r, y: [(r * math.cos(2 * math.pi * k / sides), y, -r * math.sin(2 * math.pi * k / sides))
                              for k in range(sides)]
         lo, hi = ring(r0, bottom), ring(r1, top)
         for k in range(sides):
@@ -105,8 +106,8 @@ def compass(m):
     m.prism(0, 0.02, 0.065, 0.06, 16, BRASS, BRASS)
     m.prism(0.02, 0.023, 0.052, 0.052, 16, FACE, FACE)
     y, w, r = 0.025, 0.012, 0.046
-    m.triangle((-w, y, 0), (0, y, r), (w, y, 0), NEEDLE)
-    m.triangle((w, y, 0), (0, y, -r), (-w, y, 0), BRASS)
+    m.triangle((-w, y, 0), (w, y, 0), (0, y, r), NEEDLE)
+    m.triangle((w, y, 0), (-w, y, 0), (0, y, -r), BRASS)
 
 
 def colour(rng):
