@@ -8,7 +8,8 @@ content/items/<Name>.json                 per row (name without blanks and dots)
                                           collider, and "PivotGround", "PivotCenter", "PivotDiorama" (hats
                                           also "PivotHead")
 content/items/models/<Name>.json          low-poly vertex-coloured meshes, seeded by the name
-content/items/icons/<Name>.png            64 x 64 flat icons; "Missing" and "Arrow_City" besides
+content/items/icons/Missing, Arrow_City   64 x 64 flat icons; each item's own icon is drawn from its model
+                                          by tools/content/capture_item_icons
 content/souvenirs/icons/<Name>_Part_0<n>  an icon per piece, and "Missing"
 content/souvenirs/<Name>_Part_0<n>.json   three pieces per souvenir of content/data/souvenirs.csv, the
 content/souvenirs/models/...              same layout, a third of the souvenir each
@@ -184,7 +185,8 @@ def main():
         sheet.append([name, file if file != name else "", hat, size, "x"])
         write("items/models/" + file, shape_mesh(file, shape, rng))
         write("items/" + file, template(name, "items/models/" + file, hat == "1"))
-        write_png("items/icons/" + file, icon([int(255 * x) for x in colour(rng)[:3]], False))
+        # Drawn once for the flat icon the capture has replaced; kept so the colours after it stay the same.
+        colour(rng)
     write_png("items/icons/Missing", icon([128, 128, 128], True))
     write_png("items/icons/Arrow_City", icon([230, 80, 60], False))
     with open(os.path.join(CONTENT, "data", "items.csv"), "w", newline="") as out:
