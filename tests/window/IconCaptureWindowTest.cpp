@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,11 +34,13 @@ protected:
         fs::remove_all(content / "items/icons");
     }
 
-    // The tool's exit status; its output goes to output.
+    // The tool's exit status; its output goes to output. The game draws through the software GL driver,
+    // whose allocations at exit the leak checker would report (as in LeakCheckOff.cpp).
     int Capture()
     {
         const fs::path log = engine::FileSystem::DataFolder() / "capture.log";
-        const std::string command = "GLOBETRAIL='" GLOBETRAIL_PROGRAM "' '" GLOBETRAIL_CONTENT_DIR
+        const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" GLOBETRAIL='" GLOBETRAIL_PROGRAM
+                                    "' '" GLOBETRAIL_CONTENT_DIR
                                     "/../tools/content/capture_item_icons' '" + content.string() + "' >'" +
             log.string() + "' 2>&1";
         const int status = std::system(command.c_str());
