@@ -448,6 +448,24 @@ TEST_F(RenderModel, RenderingClearsTheTargetAndReadsBack)
     ExpectNear(Rgba {1, 0, 0, 1}, target->GetPixel(0, 0));
 }
 
+TEST_F(RenderModel, AClearIsSkippedOnlyWhileNothingChangedTheTarget)
+{
+    RenderTexture target(4, 2);
+    target.Clear(Rgba {0, 0, 1, 1});
+    const uint64_t cleared = target.Version();
+    target.Clear(Rgba {0, 0, 1, 1});
+    EXPECT_EQ(target.Version(), cleared) << "the same clear again changes nothing, so nothing is uploaded";
+
+    target.SetPixel(1, 1, Rgba {1, 1, 1, 1});
+    target.Apply();
+    target.Clear(Rgba {0, 0, 1, 1});
+    ExpectNear(Rgba {0, 0, 1, 1}, target.GetPixel(1, 1));
+
+    target.Clear(Rgba {0, 1, 0, 1});
+    ExpectNear(Rgba {0, 1, 0, 1}, target.GetPixel(3, 0));
+    EXPECT_GT(target.Version(), cleared);
+}
+
 // ---- Skinned meshes
 
 class Skinned : public RenderModel {
