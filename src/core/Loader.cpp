@@ -4,6 +4,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Localization.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/AsyncOperation.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Resources.h"
@@ -153,6 +154,9 @@ engine::Sequence Loader::Sequence_LoadGlobe()
 
 engine::Sequence Loader::Sequence_Close()
 {
+    // The scenes under the screen cost nothing to draw while it shows; while it closes, the window
+    // readies them out of sight, so their first frames in view do not hold the title's fade up.
+    engine::Camera::ReadyCovered();
     if (anim && anim->Play(CloseClip))
         while (anim && anim->IsPlaying(CloseClip))
             co_await engine::wait::NextFrame {};

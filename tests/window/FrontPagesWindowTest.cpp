@@ -1,11 +1,14 @@
 #include "ShippedWindow.h"
 
+#include "core/Loader.h"
+#include "core/Menu.h"
 #include "core/Page_Pause.h"
 #include "globe/CameraController.h"
 #include "globe/SoundManager.h"
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/InputScript.h"
+#include "engine/sdl/GlRenderer.h"
 #include "engine/ui/UiRoot.h"
 
 #include <filesystem>
@@ -45,10 +48,60 @@ protected:
     static float MusicDb() { return MixerDb("volumeMusic"); }
     static float SoundDb() { return MixerDb("volumeFX"); }
 
+    template <class Test>
+    static int CountPixels(const engine::Image& image, Test test)
+    {
+        int count = 0;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x)
+                count += test(image.At(x, y)) ? 1 : 0;
+        return count;
+    }
+
     engine::InputScript script;
 };
 
 } // namespace
+
+// The loading screen stays in front of the title page's black cover that "Main" brings, until its own
+// close; then the title fades in from black.
+TEST_F(FrontPagesWindow, TheLoadingScreenShowsUntilItClosesThenTheTitleFadesInFromBlack)
+{
+    backend = std::make_unique<engine::SdlBackend>(std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "unused.png", 1 << 20);
+    ASSERT_TRUE(backend->Open());
+    ASSERT_TRUE(StartShippedGame(Runtime().Scenes()));
+    const auto look = [&](const std::string& name) {
+        const auto shot = std::filesystem::path(GLOBETRAIL_SHOT_DIR) / ("window_" + name + ".png");
+        const engine::Vec2 size = engine::Device::ScreenSize();
+        backend->Renderer()->Render(int(size.x), int(size.y));
+        EXPECT_TRUE(backend->SaveScreenshot(shot));
+        return Screenshot(shot);
+    };
+    const auto blue = [](engine::Rgba8 p) { return p.b > 60 && p.b > p.r + 30; };
+    const auto black = [](engine::Rgba8 p) { return p.r + p.g + p.b < 10; };
+
+    bool sawLoadedMain = false;
+    while (!Loader::isReady && frames < 300) {
+        Frame();
+        if (!Menu::instance || sawLoadedMain)
+            continue;
+        sawLoadedMain = true;
+        ASSERT_TRUE(Page_FrontPage::pivotBlackFade && Page_FrontPage::pivotBlackFade->ActiveInHierarchy());
+        const auto image = look("loading");
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(blue(image->At(10, 10))) << "the loading screen, not the title's black cover";
+        EXPECT_TRUE(blue(image->At(image->Width() / 2, image->Height() / 4)));
+        const int percent = CountPixels(*image, [](engine::Rgba8 p) { return p.r > 200 && p.g > 170 && p.b < 140; });
+        EXPECT_GT(percent, 200) << "the yellow percentage";
+    }
+    ASSERT_TRUE(sawLoadedMain);
+    ASSERT_TRUE(Loader::isReady);
+    Frame();
+    const auto closed = look("loading_closed");
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(black(closed->At(10, 10))) << "closed, the loader leaves the title's cover";
+    EXPECT_TRUE(black(closed->At(closed->Width() / 2, closed->Height() / 4)));
+}
 
 TEST_F(FrontPagesWindow, TitleStartBackFromTheBoardSettingsAndTheSwitchesAfterARestart)
 {

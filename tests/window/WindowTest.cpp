@@ -243,6 +243,46 @@ TEST_F(Window, RenderTextureCameraReadsBackWhatItDrewAndFollowsMeshChanges)
     EXPECT_TRUE(Near(Centre(camera), Bytes(0, 0.5f, 1)));
 }
 
+TEST_F(Window, ACameraUnderALaterClearOfTheScreenDrawsOnlyWhenAskedToBeReady)
+{
+    const auto shot = std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "window_covered.png";
+    ASSERT_TRUE(Open());
+    auto& scene = SceneObject::Create("Scene").AddComponent<Camera>();
+    scene.SetClearFlags(Camera::ClearFlags::SolidColor);
+    scene.SetBackgroundColor({1, 0, 0, 1});
+    Box("Box", {0, 0, 4}, Vec3(1), Coloured("Unlit/Color", {1, 1, 1, 1}));
+    auto& cover = SceneObject::Create("Cover").AddComponent<Camera>();
+    cover.SetDepth(10);
+    cover.SetCullingMask(0);
+    cover.SetClearFlags(Camera::ClearFlags::SolidColor);
+    cover.SetBackgroundColor({0, 0, 1, 1});
+    const auto at = [&](float across) {
+        EXPECT_TRUE(backend->SaveScreenshot(shot));
+        const auto bytes = FileSystem::ReadAllBytes(shot);
+        const auto image = bytes ? Image::Decode(*bytes, "screenshot") : std::nullopt;
+        return image ? image->At(int(float(image->Width()) * across), image->Height() / 2) : Rgba8 {};
+    };
+
+    Run(1);
+    EXPECT_EQ(backend->Renderer()->LastFrame().drawCalls, 0);
+    EXPECT_EQ(backend->Renderer()->CachedMeshCount(), 0u);
+    EXPECT_TRUE(Near(at(0.5f), Bytes(0, 0, 1)));
+
+    // Readied, the box is drawn and uploaded, and the picture is still the cover's.
+    Camera::ReadyCovered();
+    Run(1);
+    EXPECT_EQ(backend->Renderer()->LastFrame().drawCalls, 1);
+    EXPECT_EQ(backend->Renderer()->CachedMeshCount(), 1u);
+    EXPECT_TRUE(Near(at(0.5f), Bytes(0, 0, 1)));
+
+    // Over half the screen the cover hides nothing.
+    cover.SetViewport({0, 0, 0.5f, 1});
+    Run(1);
+    EXPECT_EQ(backend->Renderer()->LastFrame().drawCalls, 1);
+    EXPECT_TRUE(Near(at(0.25f), Bytes(0, 0, 1)));
+    EXPECT_TRUE(Near(at(0.75f), Bytes(1, 0, 0)));
+}
+
 TEST_F(Window, GpuMeshesAreDroppedOnceTheirMeshIsGone)
 {
     ASSERT_TRUE(Open());

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -25,6 +27,8 @@ struct Registry {
     // Kept from frame to frame so asking for the cameras allocates nothing.
     std::vector<Camera*> sorted;
     std::vector<Camera*> rendering;
+    bool readyAsked = false;
+    bool readying = false;
 };
 
 Registry& Cameras()
@@ -207,9 +211,31 @@ void Camera::RenderAll()
     // A copy of its own, as a camera's render may ask for the cameras again.
     Registry& r = Cameras();
     r.rendering = AllCameras();
+    r.readying = std::exchange(r.readyAsked, false);
     for (Camera* camera : r.rendering)
         camera->Render();
+    r.readying = false;
 }
+
+bool Camera::ClearsScreen() const
+{
+    const bool colour = clearFlags == ClearFlags::SolidColor || clearFlags == ClearFlags::Skybox;
+    const bool whole = viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.width >= 1 && viewport.y + viewport.height >= 1;
+    return !target && colour && whole;
+}
+
+bool Camera::Covered() const
+{
+    if (target)
+        return false;
+    const std::vector<Camera*>& cameras = AllCameras();
+    const auto self = std::find(cameras.begin(), cameras.end(), this);
+    return self != cameras.end() && std::any_of(std::next(self), cameras.end(), [](const Camera* c) { return c->ClearsScreen(); });
+}
+
+void Camera::ReadyCovered() { Cameras().readyAsked = true; }
+
+bool Camera::ReadyingCovered() { return Cameras().readying; }
 
 void Camera::SetDrawHandler(DrawHandler handler) { Cameras().draw = std::move(handler); }
 

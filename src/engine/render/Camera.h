@@ -100,6 +100,17 @@ public:
     PreRenderId AddPreRender(const Component& owner, PreRenderCall call);
     void RemovePreRender(PreRenderId id);
 
+    // Clears the whole screen: no target texture, a colour clear, a viewport over all of it.
+    bool ClearsScreen() const;
+    // Drawn to the screen before a shown camera that clears it, so nothing it draws would show.
+    bool Covered() const;
+    // Asks that in the next RenderAll the covered cameras be drawn all the same, out of sight: a
+    // loading screen about to go has what lies under it uploaded and its shaders built meanwhile, so
+    // the first frames that show it are not the slow ones.
+    static void ReadyCovered();
+    // True during a RenderAll that ReadyCovered asked for.
+    static bool ReadyingCovered();
+
     // Renders once: the pre-render calls, then the target texture is cleared to the background
     // (solid colour or sky), then the draw handler draws, when a backend has set one.
     void Render();

@@ -133,6 +133,12 @@ void GlRenderer::BeginScreen()
 
 void GlRenderer::DrawCamera(Camera& camera)
 {
+    const bool covered = camera.Covered();
+    if (covered && !Camera::ReadyingCovered()) {
+        // Under a later clear of the whole screen the interface would not show either.
+        interfaceDrawn = interfaceDrawn || &camera == Camera::Ui();
+        return;
+    }
     const auto& target = camera.TargetTexture();
     if (target) {
         if (!targets->Bind(target))
@@ -154,7 +160,13 @@ void GlRenderer::DrawCamera(Camera& camera)
         Clear(camera);
         Gather(camera);
         Sort();
+        // Readied out of sight: one pixel, which the later clear covers, builds what a whole view would.
+        if (covered) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, 1, 1);
+        }
         DrawItems(camera);
+        glDisable(GL_SCISSOR_TEST);
         ++stats.cameras;
     }
     if (target) {

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,19 @@ void DeleteTexture(unsigned id)
 {
     if (id)
         glDeleteTextures(1, &id);
+}
+
+// The next mip level of a one-channel image: each texel the mean of the 2 x 2 below it.
+std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int width, int height)
+{
+    const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+    std::vector<uint8_t> half(size_t(w) * size_t(h));
+    const auto at = [&](int x, int y) { return unsigned(pixels[size_t(std::min(y, height - 1)) * size_t(width) + size_t(std::min(x, width - 1))]); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            half[size_t(y) * size_t(w) + size_t(x)] =
+                uint8_t((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+    return half;
 }
 
 } // namespace
@@ -126,7 +140,15 @@ void GlTextureCache::UploadFont(const Font& font)
         std::memcpy(&flipped[size_t(row) * size_t(width)], &source[size_t(height - 1 - row) * size_t(width)], size_t(width));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Made here rather than by glGenerateMipmap: a software driver builds the shaders of its blit for
+    // that on first use, which held the first frame up by a tenth of a second.
+    int w = width, h = height;
+    for (int level = 1; level <= Font::AtlasMipLevels; ++level) {
+        flipped = HalfSize(flipped, w, h);
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
+    }
 }
 
 void GlTextureCache::Sweep()

@@ -280,6 +280,66 @@ TEST_F(CameraFixture, CamerasRenderInDepthOrderAfterTheirPreRenderCalls)
     EXPECT_EQ(3, overlay.RenderCount()) << "two on demand, one in the frame";
 }
 
+TEST_F(CameraFixture, OnlyALaterClearOfTheWholeScreenCoversACamera)
+{
+    struct Case {
+        const char* name;
+        Camera::ClearFlags clear;
+        Camera::Rect viewport;
+        bool target;
+        float depth;
+        bool clears;
+        bool covers;
+    };
+    const Camera::Rect whole {0, 0, 1, 1};
+    const Case cases[] = {
+        {"a solid colour over everything", Camera::ClearFlags::SolidColor, whole, false, 10, true, true},
+        {"a sky over everything", Camera::ClearFlags::Skybox, whole, false, 10, true, true},
+        {"a viewport beyond the screen", Camera::ClearFlags::SolidColor, {-0.5f, -0.5f, 2, 2}, false, 10, true, true},
+        {"the same depth, shown later", Camera::ClearFlags::SolidColor, whole, false, 0, true, true},
+        {"depth only", Camera::ClearFlags::Depth, whole, false, 10, false, false},
+        {"no clear", Camera::ClearFlags::Nothing, whole, false, 10, false, false},
+        {"half the screen", Camera::ClearFlags::SolidColor, {0, 0, 0.5f, 1}, false, 10, false, false},
+        {"into a texture", Camera::ClearFlags::SolidColor, whole, true, 10, false, false},
+        {"drawn before it", Camera::ClearFlags::SolidColor, whole, false, -10, true, false},
+    };
+    for (const Case& c : cases) {
+        Camera& scene = Make("Scene");
+        scene.SetClearFlags(Camera::ClearFlags::Depth);
+        Camera& probe = Make("Probe");
+        probe.SetTargetTexture(std::make_shared<RenderTexture>(8, 8));
+        Camera& cover = Make("Cover");
+        cover.SetClearFlags(c.clear);
+        cover.SetViewport(c.viewport);
+        cover.SetDepth(c.depth);
+        if (c.target)
+            cover.SetTargetTexture(std::make_shared<RenderTexture>(8, 8));
+        EXPECT_EQ(c.clears, cover.ClearsScreen()) << c.name;
+        EXPECT_EQ(c.covers, scene.Covered()) << c.name;
+        EXPECT_FALSE(cover.Covered()) << c.name;
+        EXPECT_FALSE(probe.Covered()) << c.name << ": a texture's camera draws whatever the screen shows";
+        // A hidden camera covers nothing.
+        cover.Object().SetActive(false);
+        EXPECT_FALSE(scene.Covered()) << c.name;
+        for (Camera* camera : {&scene, &probe, &cover})
+            SceneObject::Destroy(camera->Object());
+        Step();
+    }
+}
+
+TEST_F(CameraFixture, CoveredCamerasAreReadiedInTheOneRenderAskedFor)
+{
+    Camera& camera = Make("Scene");
+    std::vector<bool> readying;
+    camera.AddPreRender([&readying](Camera&) { readying.push_back(Camera::ReadyingCovered()); });
+    Camera::RenderAll();
+    Camera::ReadyCovered();
+    EXPECT_FALSE(Camera::ReadyingCovered()) << "only while the cameras render";
+    Camera::RenderAll();
+    Camera::RenderAll();
+    EXPECT_EQ((std::vector<bool> {false, true, false}), readying);
+}
+
 } // namespace
 
 TEST_F(CameraFixture, TargetTexturesBeyondTheBoundAreRefused)
