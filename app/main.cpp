@@ -5,6 +5,7 @@
 #include "core/CoreHooks.h"
 #include "engine/EngineSystems.h"
 #include "engine/scene/ContentWriter.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Runtime.h"
 #include "globe/GlobeComponents.h"
 #include "progression/ProgressionComponents.h"
@@ -13,6 +14,8 @@
 #include "services/ServicesComponents.h"
 #include "tools/dev/DeveloperTools.h"
 #include "world/WorldComponents.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -42,9 +45,15 @@ int main(int argc, char** argv)
         game::RegisterServicesComponents();
         // The tools exist only when asked for: the cheat panel can erase the save and grant currencies.
         if (options.developer) {
-            game::DeveloperTools::Start(runtime.Scenes(), {options.autoplay, options.autoplaySpeed});
             // Their asset tools write what they make (the item icons) into the content folder.
             engine::ContentWriter::Allow(true);
+            // tools/content/capture_item_icons names the content folder whose item icons a run draws.
+            if (const char* content = std::getenv("ICON_CAPTURE_CONTENT"); content && *content) {
+                engine::Resources::SetContentRoot(content);
+                game::DeveloperTools::StartIconCapture(runtime.Scenes());
+                return;
+            }
+            game::DeveloperTools::Start(runtime.Scenes(), {options.autoplay, options.autoplaySpeed});
         }
         game::CoreHooks::LogEmpty();
         StartGame(runtime.Scenes());

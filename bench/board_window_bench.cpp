@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -75,11 +76,14 @@ void BoardWindowFrame(benchmark::State& state)
         state.SkipWithError(failed);
         return;
     }
+    const std::clock_t processorStart = std::clock();
     for (auto _ : state) {
         board.Frame();
         board.backend.WaitForGpu();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // Every thread's processor time, the renderer's shading threads with the main one.
+    state.counters["all_threads_ms"] = 1000.0 * double(std::clock() - processorStart) / CLOCKS_PER_SEC / double(state.iterations());
     state.counters["draw_calls"] = board.backend.Renderer()->LastFrame().drawCalls;
 }
 BENCHMARK(BoardWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

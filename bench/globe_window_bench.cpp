@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -73,6 +74,7 @@ void ThemedGlobeFrame(benchmark::State& state)
             backend.Present(runtime);
         }
         backend.WaitForGpu();
+        const std::clock_t processorStart = std::clock();
         for (auto _ : state) {
             TopUpPuffs(puffs, centre);
             runtime.Step(Step);
@@ -80,6 +82,9 @@ void ThemedGlobeFrame(benchmark::State& state)
             backend.WaitForGpu();
         }
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        // Every thread's processor time, the renderer's shading threads with the main one: steadier than the
+        // wall time on a loaded machine.
+        state.counters["all_threads_ms"] = 1000.0 * double(std::clock() - processorStart) / CLOCKS_PER_SEC / double(state.iterations());
         state.counters["draw_calls"] = backend.Renderer()->LastFrame().drawCalls;
         state.counters["particles"] = puffs.ParticleCount();
     }

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -36,12 +37,15 @@ void DemoSceneFrame(benchmark::State& state)
             backend.Present(runtime);
         }
         backend.WaitForGpu();
+        const std::clock_t processorStart = std::clock();
         for (auto _ : state) {
             runtime.Step(1.0f / 60);
             backend.Present(runtime);
             backend.WaitForGpu();
         }
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        // Every thread's processor time, the renderer's shading threads with the main one.
+        state.counters["all_threads_ms"] = 1000.0 * double(std::clock() - processorStart) / CLOCKS_PER_SEC / double(state.iterations());
         state.counters["draw_calls"] = backend.Renderer()->LastFrame().drawCalls;
         state.counters["ui_quads"] = backend.Renderer()->LastFrame().uiQuads;
         engine::EngineSystems::Reset();

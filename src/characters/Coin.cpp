@@ -43,10 +43,21 @@ void Coin::Collect()
     CoinController::StartCoinPickup(*this);
 }
 
+bool Coin::IsFree() const
+{
+    return state == State::OFF || (pickupFrame >= 0 && engine::Time::frameCount - pickupFrame >= 2);
+}
+
 void Coin::Dissolve()
 {
     if (state == State::OFF)
         return;
+    if (pickupFrame >= 0) {
+        // Already gone from the globe: it goes back to the pool without showing again.
+        state = State::OFF;
+        pickupFrame = -1;
+        return;
+    }
     state = State::DISSOLVING;
     Object().SetActive(true);
     Pickup::Play(Anim(), "groundcoin_dissolve");

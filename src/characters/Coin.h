@@ -47,10 +47,15 @@ public:
     float autoCollectTimer = 0;
     State state = State::OFF;
     Mode mode = Mode::MANUAL_COLLECT;
+    // The frame a ground coin was picked up in, while it waits to go back to the pool; -1 otherwise.
+    int64_t pickupFrame = -1;
 
     engine::Node& GetCoinPivot() const;
     bool IsActive() const;
     bool CanCollect() const { return state == State::ON; }
+    // OFF, or picked up two frames ago or more: whoever polls the coin (a souvenir waiting for its
+    // income) has seen it go by then, and a pool that kept collected coins would grow all session.
+    bool IsFree() const;
     // A tap.
     void Collect();
     void Dissolve();

@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Time.h"
 #include "engine/base/WallClock.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -180,6 +181,7 @@ bool CoinController::CreateMiniCoinPickup(Vec3 pos, float size, int amount, bool
 
 void CoinController::StartCoinPickup(Coin& main_coin)
 {
+    main_coin.pickupFrame = engine::Time::frameCount;
     if (main_coin.is_token) {
         main_coin.Object().SetActive(false);
         CreateMultiCoinPickup(main_coin.GetCoinPivot(), main_coin.amount, 1, true);
@@ -230,8 +232,11 @@ Coin* CoinController::FindUnusedCoinOrCreateNew()
     Coin* oldest = nullptr;
     double oldestAge = 0;
     for (Coin* coin : coins) {
-        if (coin->state == Coin::State::OFF)
+        if (coin->IsFree()) {
+            coin->state = Coin::State::OFF;
+            coin->pickupFrame = -1;
             return coin;
+        }
         if (coin->mode == Coin::Mode::MANUAL_COLLECT && coin->Age() > oldestAge) {
             oldest = coin;
             oldestAge = coin->Age();
@@ -241,6 +246,7 @@ Coin* CoinController::FindUnusedCoinOrCreateNew()
     if (taken) {
         taken->Object().SetActive(false);
         taken->state = Coin::State::OFF;
+        taken->pickupFrame = -1;
     }
     return taken;
 }
@@ -257,6 +263,7 @@ Coin* CoinController::CreateNewCoin()
         return nullptr;
     }
     coin->state = Coin::State::OFF;
+    coin->pickupFrame = -1;
     copy->SetActive(false);
     coins.push_back(coin);
     return coin;

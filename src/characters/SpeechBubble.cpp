@@ -420,7 +420,7 @@ void SpeechBubble::ShowLabelPrefix(const std::vector<size_t>& charStarts, int32_
     if (!shown)
         return;
     const size_t end = charStarts[std::min(size_t(chars), charStarts.size() - 1)];
-    shown->SetText(textTypeString.substr(0, end));
+    shown->SetText(std::string_view(textTypeString).substr(0, end));
     ShowEmoticonsOnLabel(*shown, chars);
 }
 

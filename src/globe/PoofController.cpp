@@ -75,6 +75,7 @@ std::vector<engine::Vec3> PoofController::vs;
 std::vector<engine::Rgba> PoofController::cs;
 std::vector<engine::Vec2> PoofController::uvs;
 std::vector<engine::Handle<engine::SceneObject>> PoofController::activeTexts;
+std::vector<engine::Handle<engine::SceneObject>> PoofController::idleTexts;
 
 void PoofController::Reset()
 {
@@ -91,6 +92,7 @@ void PoofController::Reset()
     cs.clear();
     uvs.clear();
     activeTexts.clear();
+    idleTexts.clear();
 }
 
 void PoofController::OnBegin()
@@ -195,9 +197,23 @@ void PoofController::RemoveFinishedText()
     });
     if (finished == activeTexts.end())
         return;
-    if (*finished)
-        engine::SceneObject::Destroy(**finished);
+    if (*finished) {
+        (*finished)->SetActive(false);
+        idleTexts.push_back(*finished);
+    }
     activeTexts.erase(finished);
+}
+
+engine::SceneObject* PoofController::TakeShortText()
+{
+    while (!idleTexts.empty()) {
+        engine::SceneObject* text = idleTexts.back().Get();
+        idleTexts.pop_back();
+        if (text)
+            return text;
+    }
+    const engine::Template* source = engine::Template::Load(self->shortText);
+    return source ? source->Instantiate(&self->GetNode()) : nullptr;
 }
 
 engine::ParticleSystem* PoofController::FindParticleSystem(std::string_view name)
@@ -531,8 +547,7 @@ void PoofController::ShowShortText(engine::Vec3 position, const std::string& tex
 {
     if (!self)
         return;
-    const engine::Template* source = engine::Template::Load(self->shortText);
-    engine::SceneObject* object = source ? source->Instantiate(&self->GetNode()) : nullptr;
+    engine::SceneObject* object = TakeShortText();
     if (!object)
         return;
     object->SetActive(true);

@@ -72,6 +72,8 @@ public:
     static std::vector<engine::Rgba> cs;
     static std::vector<engine::Vec2> uvs;
     static std::vector<engine::Handle<engine::SceneObject>> activeTexts;
+    // Finished texts, hidden, shown again by the next ShowShortText instead of a new copy.
+    static std::vector<engine::Handle<engine::SceneObject>> idleTexts;
 
     static engine::ParticleSystem* FindParticleSystem(std::string_view name);
     static engine::ParticleSystem* StartParticles(std::string_view name, engine::Vec3 localPosition);
@@ -127,6 +129,7 @@ private:
     void StepAttachedLight(float dt);
     void WriteDynamicLight() const;
     void RemoveFinishedText();
+    static engine::SceneObject* TakeShortText();
 
     engine::Sequence Sequence_Fireworks(System system);
     engine::Sequence Sequence_TreeExplosion(engine::Vec3 position, float blowTime);

@@ -18,8 +18,10 @@
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FitWidth.h"
 #include "engine/ui/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -71,6 +73,7 @@ void Page_Profile::ReadFields(engine::FieldReader& fields)
             fields.Report("origColors", "expected four numbers per avatar");
     }
     fields.Ref("cam3DUI", cam3DUI);
+    fields.Ref("fitFrame", fitFrame);
     matOn = Utils::ReadMaterial(fields, "matOn");
     matOff = Utils::ReadMaterial(fields, "matOff");
     texts.Read(fields);
@@ -280,8 +283,22 @@ engine::Sequence Page_Profile::Sequence_Commit()
 
 void Page_Profile::Tick()
 {
+    FitTheStage();
     if (state == State::OPEN && engine::Input::GetKeyDown(engine::Key::Escape))
         Menu::SetState(Menu::State::FrontPage);
+}
+
+// The avatars stand over their tap areas: when the panel shrinks to a narrow window, the view widens so
+// they shrink and close up with it.
+void Page_Profile::FitTheStage()
+{
+    if (!fitFrame || !cam3DUI)
+        return;
+    if (stageFov == 0)
+        stageFov = cam3DUI->FieldOfView();
+    const float scale = fitFrame->GetNode().LocalScale().x;
+    const float halfTan = std::tan(glm::radians(stageFov) / 2) / std::max(scale, 0.01f);
+    cam3DUI->SetFieldOfView(glm::degrees(2 * std::atan(halfTan)));
 }
 
 void Page_Profile::OnUiMessage(std::string_view message)

@@ -16,6 +16,7 @@
 namespace engine {
 class Animation;
 class Camera;
+class FitWidth;
 class Material;
 class SkinnedMeshRenderer;
 } // namespace engine
@@ -45,6 +46,8 @@ public:
     std::array<engine::Rgba, NumSlots> currentColors {};
     std::vector<engine::Handle<engine::SkinnedMeshRenderer>> skinnedMeshes;
     engine::Handle<engine::Camera> cam3DUI;
+    // The panel's fit to a narrow window, which the avatars' view follows.
+    engine::Handle<engine::FitWidth> fitFrame;
     std::shared_ptr<engine::Material> matOn;
     std::shared_ptr<engine::Material> matOff;
     engine::Rgba currentColor {1, 1, 1, 1};
@@ -91,8 +94,11 @@ private:
     engine::Sequence Sequence_Show();
     engine::Sequence Sequence_Commit();
     void SetSlotMaterial(int slot_idx, const std::shared_ptr<engine::Material>& material) const;
+    void FitTheStage();
 
     State state = State::CLOSED;
+    // The view's angle as the scene sets it, for a panel at full size.
+    float stageFov = 0;
 };
 
 } // namespace game

@@ -210,18 +210,55 @@ TEST_F(CoinTest, FountainSpreadsEvenlyAndDrifts)
     EXPECT_EQ(GameState::GetNumTokens(), 100);
 }
 
-TEST_F(CoinTest, HideAllCoinsDissolvesToOff)
+TEST_F(CoinTest, HideAllCoinsDissolvesTheShownCoinsToOff)
 {
-    Pool(3);
+    Pool(4);
     CoinController::SpawnCoinFromSky(paris, 10, false);
     CoinController::SpawnCoinFromGround(paris, 10);
-    StepSeconds(1);
+    Coin& sky = *CoinController::coins[0];
+    Coin& prize = *CoinController::coins[1];
+    // Picked up in the frame before the hiding, so it is not back in the pool yet.
+    for (int frame = 0; frame < 60 && prize.IsActive(); ++frame)
+        Step();
+    ASSERT_FALSE(prize.IsActive());
+    ASSERT_EQ(prize.state, Coin::State::ON);
     CoinController::HideAllCoins();
-    EXPECT_EQ(CoinController::coins[1]->state, Coin::State::DISSOLVING);
-    EXPECT_TRUE(CoinController::coins[1]->IsActive()) << "a collected coin shows again for its dissolve";
+    EXPECT_EQ(sky.state, Coin::State::DISSOLVING);
+    EXPECT_TRUE(sky.IsActive());
+    EXPECT_EQ(prize.state, Coin::State::OFF);
+    EXPECT_FALSE(prize.IsActive()) << "a collected coin does not show again";
     StepSeconds(5);
     for (const Coin* coin : CoinController::coins)
         EXPECT_EQ(coin->state, Coin::State::OFF);
+}
+
+TEST_F(CoinTest, CollectedCoinsGoBackToThePool)
+{
+    Pool(4);
+    CoinController::SpawnCoinFromGround(paris, 10);
+    Coin& prize = *CoinController::coins[0];
+    for (int frame = 0; frame < 60 && prize.IsActive(); ++frame)
+        Step();
+    ASSERT_FALSE(prize.IsActive());
+    // A souvenir polls its income coin in the frame after the pickup: it must see it gone.
+    CoinController::SpawnCoinFromSky(paris, 5, false);
+    EXPECT_EQ(CoinController::coins[2]->amount, 5);
+    EXPECT_FALSE(prize.IsActive());
+    Step(2);
+    CoinController::SpawnCoinFromSky(paris, 7, false);
+    EXPECT_EQ(prize.amount, 7) << "taken again from the pool, first in its order";
+    EXPECT_EQ(prize.state, Coin::State::SPAWNING);
+
+    // Each ground coin makes one mini coin: a token worth 1 or money worth 10.
+    for (int fountain = 0; fountain < 50; ++fountain) {
+        const bool tokens = fountain % 2 == 0;
+        CoinController::SpawnCoinFountain(paris, 10, tokens ? 1 : 10, tokens, true);
+        StepSeconds(6);
+    }
+    EXPECT_LE(CoinController::coins.size(), 23u)
+        << "a fountain's ten coins and their mini coins, the two coins lying and the prize's mini coin";
+    EXPECT_EQ(GameState::GetNumTokens(), 25 * 10);
+    EXPECT_EQ(GameState::GetMoney(), 10 + 25 * 100);
 }
 
 TEST_F(CoinTest, MiniCoinPullGrowsEachSecond)

@@ -10,9 +10,13 @@
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/base/Log.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
 
+#include <glm/geometric.hpp>
+
+#include <filesystem>
 #include <string>
 
 using namespace engine;
@@ -60,4 +64,34 @@ TEST_F(ItemContent, EveryItemHasItsModelSubNodesAndIcon)
         EXPECT_EQ(loaded->WrapMode(), AnimationClip::Wrap::Once) << clip << " must end";
     }
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+}
+
+// The item and souvenir models are closed solids seen from outside: wound as the renderer's front faces
+// with their normals along the winding, so they enclose a positive volume. Wound the other way, the
+// renderer culls the near faces and shows the inside of the far ones (a compass without its needle).
+TEST_F(ItemContent, ItemModelsFaceOutward)
+{
+    int checked = 0;
+    for (const char* folder : {"items/models", "souvenirs/models"})
+        for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(GLOBETRAIL_CONTENT_DIR) / folder)) {
+            const std::string path = std::string(folder) + "/" + file.path().stem().string();
+            const auto mesh = Mesh::Load(path);
+            ASSERT_TRUE(mesh) << path;
+            const auto& p = mesh->Positions();
+            const auto& n = mesh->Normals();
+            const auto& index = mesh->AllTriangles();
+            ASSERT_EQ(n.size(), p.size()) << path;
+            double volume = 0;
+            int against = 0;
+            for (size_t t = 0; t + 2 < index.size(); t += 3) {
+                const Vec3 a = p[index[t]], b = p[index[t + 1]], c = p[index[t + 2]];
+                const Vec3 face = glm::cross(b - a, c - a);
+                volume += glm::dot(a, glm::cross(b, c)) / 6;
+                against += glm::dot(face, n[index[t]]) <= 0;
+            }
+            EXPECT_GT(volume, 0) << path << " is inside out";
+            EXPECT_EQ(against, 0) << path << ": normals against the winding";
+            ++checked;
+        }
+    EXPECT_GE(checked, 20 + 90);
 }

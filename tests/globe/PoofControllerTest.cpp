@@ -8,12 +8,14 @@
 #include "core/Hook.h"
 #include "core/SoundHooks.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
 
@@ -240,3 +242,25 @@ TEST_F(Effects, TheTreeExplosionBlowsAwayFromThePointAndSettles)
 }
 
 } // namespace
+
+TEST_F(Effects, AShortTextIsShownAgainOnceItsClipHasEnded)
+{
+    catalogue->shortText = "templates/ShortText";
+    const size_t children = root->GetNode().Children().size();
+    engine::SceneObject* first = nullptr;
+    for (const std::string text : {"20", "1250", "350"}) {
+        PoofController::ShowShortText(Vec3(0, 6, 0), text);
+        ASSERT_EQ(PoofController::activeTexts.size(), 1u);
+        engine::SceneObject& shown = *PoofController::activeTexts.front();
+        EXPECT_TRUE(shown.ActiveInHierarchy());
+        EXPECT_EQ(shown.GetComponentInChildren<engine::TextMesh>()->Text(), text);
+        EXPECT_TRUE(shown.GetComponent<engine::Animation>()->IsPlaying("Text_OpenAndSlowFade"));
+        first = first ? first : &shown;
+        EXPECT_EQ(&shown, first) << "one copy of the template serves every text";
+        for (int frame = 0; frame < 600 && !PoofController::activeTexts.empty(); ++frame)
+            Step();
+        EXPECT_TRUE(PoofController::activeTexts.empty());
+        EXPECT_FALSE(shown.ActiveSelf()) << "hidden once its clip has ended";
+    }
+    EXPECT_EQ(root->GetNode().Children().size(), children + 1);
+}

@@ -7,6 +7,7 @@
 #include "engine/platform/Localization.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Sprite.h"
@@ -165,6 +166,15 @@ void CheckLabel(const engine::UiRoot& root, const std::vector<Drawn>& drawn, siz
     }
 }
 
+// A button half past the screen's edge cannot be read or reached whole; wholly away, it is parked.
+void CheckButton(const Drawn& drawn, std::vector<std::string>& faults)
+{
+    if (!IsPicture(*drawn.widget) || !drawn.widget->GetNode().Object().GetComponent<engine::Button>())
+        return;
+    if (Overlap(drawn.rect, Screen()) > 0 && !Inside(drawn.rect, Screen()))
+        faults.push_back("the button " + NameOf(*drawn.widget) + " runs off the screen");
+}
+
 bool Shown(const Widget* widget) { return widget && widget->IsVisible(); }
 
 void CheckCounter(const engine::Label* label, int value, std::string_view what, std::vector<std::string>& faults)
@@ -208,6 +218,8 @@ std::vector<std::string> ScreenCheck::TextFaults()
             if (dynamic_cast<const engine::Label*>(drawn[k].widget)) {
                 CheckLabel(*root, drawn, k, faults);
                 labels.push_back(drawn[k]);
+            } else {
+                CheckButton(drawn[k], faults);
             }
     }
     CheckTwice(labels, faults);

@@ -6,9 +6,10 @@
 #include <vector>
 
 // What a player would call broken on the screen shown, read from the widget tree and the drawn picture
-// together: text outside its panel or off the screen, text under another widget, one message shown
-// twice, a translation key on show, the letterbox where no cut-scene or lesson runs, and status-bar
-// counters that disagree with the game state. Each fault is one line naming the widgets.
+// together: text outside its panel or off the screen, a button cut by the screen's edge, text under
+// another widget, one message shown twice, a translation key on show, the letterbox where no cut-scene
+// or lesson runs, and status-bar counters that disagree with the game state. Each fault is one line
+// naming the widgets.
 class ScreenCheck {
 public:
     struct Allow {

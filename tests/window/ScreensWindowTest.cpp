@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "progression/Page_GameState.h"
 #include "progression/Page_Gift.h"
+#include "progression/Page_Inventory.h"
 #include "progression/Page_Statistics.h"
 #include "quiz/Page_Question.h"
 #include "quiz/Page_Round.h"
@@ -106,6 +107,10 @@ TEST_P(ScreensWindow, EveryScreenKeepsItsTextInsideItsPanelAndInSight)
              GameState::isPlaying = true;
              OpenBoardAt("Las Vegas");
          }},
+        {"trunk", [] { Page_GameState::instance->OnInventory(); },
+            [] { return Page_Inventory::instance->GetState() == Page_Inventory::State::OPEN; }},
+        {"trunk_closed", [] { Page_Inventory::instance->OnExit(); },
+            [] { return Page_Inventory::instance->GetState() == Page_Inventory::State::OFF; }},
         {"ticket", [] { Page_TravelOverview::instance->OnCityClicked(*CityController::FindCityByName("San Francisco")); }},
         {"banner", [] { Page_GameState::instance->ShowMessage("USA", "Level 1", false); }},
         {"question", [] {

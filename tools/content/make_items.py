@@ -8,7 +8,8 @@ content/items/<Name>.json                 per row (name without blanks and dots)
                                           collider, and "PivotGround", "PivotCenter", "PivotDiorama" (hats
                                           also "PivotHead")
 content/items/models/<Name>.json          low-poly vertex-coloured meshes, seeded by the name
-content/items/icons/<Name>.png            64 x 64 flat icons; "Missing" and "Arrow_City" besides
+content/items/icons/Missing, Arrow_City   64 x 64 flat icons; each item's own icon is drawn from its model
+                                          by tools/content/capture_item_icons
 content/souvenirs/icons/<Name>_Part_0<n>  an icon per piece, and "Missing"
 content/souvenirs/<Name>_Part_0<n>.json   three pieces per souvenir of content/data/souvenirs.csv, the
 content/souvenirs/models/...              same layout, a third of the souvenir each
@@ -80,7 +81,8 @@ def write_png(path, data):
 
 class MeshBuilder(KitMeshBuilder):
     def prism(self, bottom, top, r0, r1, sides, side_color, cap_color):
-        ring = lambda r, y: [(r * math.cos(2 * math.pi * k / sides), y, r * math.sin(2 * math.pi * k / sides))
+        # The rings run clockwise seen from above, so every face is wound and lit from outside.
+        ring = lambda r, y: [(r * math.cos(2 * math.pi * k / sides), y, -r * math.sin(2 * math.pi * k / sides))
                              for k in range(sides)]
         lo, hi = ring(r0, bottom), ring(r1, top)
         for k in range(sides):
@@ -105,8 +107,8 @@ def compass(m):
     m.prism(0, 0.02, 0.065, 0.06, 16, BRASS, BRASS)
     m.prism(0.02, 0.023, 0.052, 0.052, 16, FACE, FACE)
     y, w, r = 0.025, 0.012, 0.046
-    m.triangle((-w, y, 0), (0, y, r), (w, y, 0), NEEDLE)
-    m.triangle((w, y, 0), (0, y, -r), (-w, y, 0), BRASS)
+    m.triangle((-w, y, 0), (w, y, 0), (0, y, r), NEEDLE)
+    m.triangle((w, y, 0), (-w, y, 0), (0, y, -r), BRASS)
 
 
 def colour(rng):
@@ -183,7 +185,8 @@ def main():
         sheet.append([name, file if file != name else "", hat, size, "x"])
         write("items/models/" + file, shape_mesh(file, shape, rng))
         write("items/" + file, template(name, "items/models/" + file, hat == "1"))
-        write_png("items/icons/" + file, icon([int(255 * x) for x in colour(rng)[:3]], False))
+        # Drawn once for the flat icon the capture has replaced; kept so the colours after it stay the same.
+        colour(rng)
     write_png("items/icons/Missing", icon([128, 128, 128], True))
     write_png("items/icons/Arrow_City", icon([230, 80, 60], False))
     with open(os.path.join(CONTENT, "data", "items.csv"), "w", newline="") as out:

@@ -82,7 +82,8 @@ def slot(index):
 def panel():
     frame = {"name": "FRAME", "components": [
         {"type": "Sprite", "atlas": "ui/FrontPages", "sprite": "FRAME", "width": 1240, "height": 1180,
-         "color": [0.96, 0.97, 1, 0.97], "depth": 0, "spriteType": "Sliced", "blocksInput": True}],
+         "color": [0.96, 0.97, 1, 0.97], "depth": 0, "spriteType": "Sliced", "blocksInput": True},
+        {"type": "FitWidth", "width": 1240, "margin": 20}],
         "children": [
             label("TITLE", [0, 520, 0], 66, 1000, 100),
             slot(0), slot(1),
@@ -125,6 +126,7 @@ def pages():
     profile = {"type": "Page_Profile", "anim": "ANIM", "characters": ["STAGE/" + n for n in AVATARS],
                "skinnedMeshes": ["STAGE/" + n + "/ANIM/Body" for n in AVATARS],
                "origColors": BASE_SKIN * len(AVATARS), "cam3DUI": "STAGE/CAM",
+               "fitFrame": "ANIM/FRAME",
                "matOn": "materials/profile/AvatarOn", "matOff": "materials/profile/AvatarOff",
                "textLabels": paths, "textKeys": keys}
     return [{"name": "Page_Profile", "components": [profile], "children": [panel(), stage()]}]

@@ -91,7 +91,7 @@ def button(colour, target, message, width, height):
 
 def category(index):
     obj, _, caption, name, _, _ = TABS[index]
-    return {"name": name, "position": [-600 + 400 * index, 560, 0], "components": [
+    return {"name": name, "position": [-600 + 400 * index, 0, 0], "components": [
         *button(BUTTON_COLOURS[index], TARGET, "OnChangeCategory", 360, 150),
         {"type": "Animation", "clips": [CLIPS + c for c in ("btn_off", "btn_popup", "btn_close")],
          "playAutomatically": False}],
@@ -135,7 +135,7 @@ def tab(index):
 
 def page():
     tops = [category(i) for i in range(len(TABS))]
-    exit_button = {"name": "BTN_EXIT", "position": [930, 560, 0],
+    exit_button = {"name": "BTN_EXIT", "position": [930, 0, 0],
                    "components": button([0.75, 0.25, 0.25], TARGET, "OnExit", 130, 130),
                    "children": [{"name": "CROSS", "components": [
                        {"type": "Label", "text": "X", "fontSize": 70, "color": [1, 1, 1, 1], "depth": 4,
@@ -145,7 +145,9 @@ def page():
         "children": [tab(i) for i in range(len(TABS))]}
     anim = {"name": "ANIM", "components": [{"type": "Panel", "depth": 25}], "children": [
         {"name": "DIM", "components": [sprite(8000, 4000, [0.2, 0.3, 0.5, 0.92], -10, blocks=True)]},
-        {"name": "TOP", "children": tops + [exit_button]},
+        # The row whole in a narrow window too.
+        {"name": "TOP", "position": [0, 560, 0], "components": [{"type": "FitWidth", "width": 2000, "margin": 20}],
+         "children": tops + [exit_button]},
         lines]}
     camera = {"name": "CAM3D", "active": False, "position": [0, 0, -1000], "components": [
         {"type": "Camera", "orthographic": True, "orthographicSize": 768, "near": 1, "far": 2000,

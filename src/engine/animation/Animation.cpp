@@ -142,7 +142,7 @@ void Animation::Bind(State& state)
 {
     if (state.bound)
         return;
-    state.targets = state.clip->Bind(Object());
+    state.clip->Bind(Object(), state.targets);
     state.bound = true;
 }
 

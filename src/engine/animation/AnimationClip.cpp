@@ -238,6 +238,13 @@ Vec4 AnimationClip::Sample(size_t track, float clipTime) const
 AnimationClip::Targets AnimationClip::Bind(SceneObject& root) const
 {
     Targets targets;
+    Bind(root, targets);
+    return targets;
+}
+
+void AnimationClip::Bind(SceneObject& root, Targets& targets) const
+{
+    targets.clear();
     targets.reserve(tracks.size());
     for (const auto& track : tracks) {
         Node* node = track.path.empty() ? &root.GetNode() : root.GetNode().Find(track.path);
@@ -245,7 +252,6 @@ AnimationClip::Targets AnimationClip::Bind(SceneObject& root) const
             Log::Warning("Animation clip '" + name + "': no object '" + track.path + "' below '" + root.Name() + "'");
         targets.emplace_back(node ? &node->Object() : nullptr);
     }
-    return targets;
 }
 
 void AnimationClip::Apply(float clipTime, const Targets& targets) const

@@ -63,6 +63,8 @@ public:
 
     // Logs a warning for each path that names nothing.
     Targets Bind(SceneObject& root) const;
+    // The same into targets, emptied first: a clip played again on its object allocates nothing.
+    void Bind(SceneObject& root, Targets& targets) const;
     // Applies every track at a clip time.
     void Apply(float clipTime, const Targets& targets) const;
     static void ApplyValue(const Track& track, SceneObject& target, Vec4 value);

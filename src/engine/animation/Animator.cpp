@@ -1,5 +1,6 @@
 #include "engine/animation/Animator.h"
 
+#include "engine/base/CachedCast.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FieldReader.h"
@@ -25,7 +26,7 @@ bool AnyRendererSeen(const SceneObject& object)
     if (!object.ActiveInHierarchy())
         return false;
     for (const auto& component : object.Components())
-        if (const auto* renderer = dynamic_cast<const Renderer*>(component.get()); renderer && renderer->IsVisible())
+        if (const auto* renderer = CachedCast<const Renderer>(component.get()); renderer && renderer->IsVisible())
             return true;
     for (const Node* child : object.GetNode().Children())
         if (AnyRendererSeen(child->Object()))
@@ -168,7 +169,10 @@ void Animator::Bind(Playhead& playhead)
 {
     if (playhead.bound)
         return;
-    playhead.targets = playhead.clip ? playhead.clip->Bind(Object()) : AnimationClip::Targets {};
+    if (playhead.clip)
+        playhead.clip->Bind(Object(), playhead.targets);
+    else
+        playhead.targets.clear();
     playhead.bound = true;
 }
 

@@ -154,11 +154,14 @@ void ParticleSystem::Bound(Settings& value, const std::string& at)
         count(burst.count, "a burst's count");
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren)
+const std::vector<ParticleSystem*>& ParticleSystem::Family(bool withChildren)
 {
+    static std::vector<ParticleSystem*> family;
     if (withChildren)
-        return Object().GetComponentsInChildren<ParticleSystem>(true);
-    return {this};
+        Object().GetComponentsInChildren(family, true);
+    else
+        family.assign(1, this);
+    return family;
 }
 
 void ParticleSystem::Play(bool withChildren)

@@ -137,7 +137,9 @@ protected:
     void OnShown() override;
 
 private:
-    std::vector<ParticleSystem*> Family(bool withChildren);
+    // This system, with the systems below it when asked, in a list kept between calls: the loops over it
+    // call nothing that asks again.
+    const std::vector<ParticleSystem*>& Family(bool withChildren);
     void Advance(float deltaTime);
     void Simulate(float deltaTime);
     void EmitOverTime(float deltaTime);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/CachedCast.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +47,7 @@ public:
         static_assert(std::is_base_of_v<T, U>);
     }
 
-    T* Get() const { return dynamic_cast<T*>(Tracked::Lookup(id)); }
+    T* Get() const { return CachedCast<T>(Tracked::Lookup(id)); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

@@ -26,13 +26,18 @@ RenderTexture::RenderTexture(int width, int height, int depth) : Texture(Side(wi
 
 void RenderTexture::Clear(Rgba colour)
 {
+    const Rgba8 fill = math::ToRgba8(colour);
+    if (Version() == clearedVersion && fill == clearedColour)
+        return;
     // Filled in place, so clearing every frame allocates nothing.
     Image& image = MutablePixels();
     if (image.Width() == Width() && image.Height() == Height())
-        image.Fill(math::ToRgba8(colour));
+        image.Fill(fill);
     else
-        image = Image(Width(), Height(), math::ToRgba8(colour));
+        image = Image(Width(), Height(), fill);
     Apply();
+    clearedVersion = Version();
+    clearedColour = fill;
 }
 
 bool RenderTexture::ReadPixels(Texture& destination, Image::Region source, int destX, int destY) const

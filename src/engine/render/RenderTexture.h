@@ -15,7 +15,8 @@ public:
     RenderTexture(int width, int height, int depthBits = 24);
 
     int DepthBits() const { return depthBits; }
-    // Fills every pixel and applies.
+    // Fills every pixel and applies; nothing to do when no change was applied since the last clear to
+    // the same colour (a headless camera clears its target every frame, and nothing else writes it).
     void Clear(Rgba colour);
     // Copies the source rectangle (clipped to this texture) into destination with its bottom-left
     // pixel at (destX, destY), clipped to the destination. The destination still needs Apply().
@@ -27,6 +28,9 @@ public:
 
 private:
     int depthBits;
+    // The version and colour the last clear left; version 0 never matches.
+    uint64_t clearedVersion = 0;
+    Rgba8 clearedColour {};
 };
 
 } // namespace engine

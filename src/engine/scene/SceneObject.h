@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CachedCast.h"
 #include "engine/base/Handle.h"
 #include "engine/scene/Node.h"
 
@@ -54,7 +55,7 @@ public:
     T* GetComponent() const
     {
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = CachedCast<T>(c.get()))
                 return t;
         return nullptr;
     }
@@ -63,7 +64,7 @@ public:
     {
         std::vector<T*> found;
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = CachedCast<T>(c.get()))
                 found.push_back(t);
         return found;
     }
@@ -128,7 +129,7 @@ private:
         if (!includeInactive && !activeInHierarchy)
             return;
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = CachedCast<T>(c.get()))
                 found.push_back(t);
         for (const Node* child : node.Children())
             child->Object().CollectInChildren(found, includeInactive);

@@ -6,7 +6,8 @@ namespace engine {
 
 namespace {
 
-constexpr const char* VertexSource = R"(#version 330 core
+// What every vertex shader hands the fragment shaders; Emit writes it for a vertex at that world position.
+constexpr const char* VertexHeader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -14,18 +15,45 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform vec3 uCameraPosition;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-void main()
+void Emit(vec4 world)
 {
-    vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
     vColor = aColor;
     gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* VertexMain = R"(
+void main()
+{
+    Emit(uModel * vec4(aPosition, 1.0));
+}
+)";
+
+// The v of the globe under a point, (90 - latitude) / 180: what "_TreeLimit" is given in. It changes
+// too little across a triangle to be worth its arc sine per pixel.
+constexpr const char* GlobeVOut = R"(
+out float vGlobeV;
+float GlobeV(vec3 world)
+{
+    vec3 up = dot(world, world) < 1e-10 ? vec3(0.0, 1.0, 0.0) : normalize(world);
+    return (90.0 - degrees(asin(clamp(up.y, -1.0, 1.0)))) / 180.0;
+}
+)";
+
+constexpr const char* GlobeVMain = R"(
+void main()
+{
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vGlobeV = GlobeV(world.xyz);
+    Emit(world);
 }
 )";
 
@@ -156,7 +184,7 @@ void main()
 
 // The globe's themed shaders. The sun users split day from night per pixel by the direction to
 // "_SunPos": there is no theme switch between day and night.
-constexpr const char* SunTerms = R"(
+constexpr const char* SunTermsSource = R"(
 uniform vec3 uCameraPosition;
 uniform vec4 _SunPos;
 uniform float _SunsetTerm;
@@ -220,15 +248,6 @@ void main()
 }
 )";
 
-// The v of the globe under a point, (90 - latitude) / 180: what "_TreeLimit" is given in.
-constexpr const char* GlobeV = R"(
-float GlobeV(vec3 world)
-{
-    vec3 up = SafeNormal(world, vec3(0.0, 1.0, 0.0));
-    return (90.0 - degrees(asin(clamp(up.y, -1.0, 1.0)))) / 180.0;
-}
-)";
-
 // A region's land. Beyond the tree line ("_TreeLimit", south of it) "_ContinentFillColor" covers the
 // ground by its alpha, so a sweep of the line uncovers the land. "_ShadingAmount" 0 lights every face as
 // flat ground, 1 gives the faces' own shading. The land's u is its distance to the shore: the outline
@@ -241,10 +260,11 @@ uniform vec4 _ContinentOutlineColor;
 uniform float _OutlineWidth;
 uniform float _ShadingAmount;
 uniform float _TreeLimit;
+in float vGlobeV;
 void main()
 {
     vec4 base = texture(_MainTex, vUv) * vColor * _Color;
-    float covered = smoothstep(-0.002, 0.002, GlobeV(vWorld) - _TreeLimit);
+    float covered = smoothstep(-0.002, 0.002, vGlobeV - _TreeLimit);
     vec3 colour = mix(base.rgb, _ContinentFillColor.rgb, clamp(_ContinentFillColor.a, 0.0, 1.0) * covered);
     vec3 ground = SunLighting(vWorld, vWorld);
     vec3 light = mix(ground, SunLighting(vWorld, vNormal), clamp(_ShadingAmount, 0.0, 1.0));
@@ -263,9 +283,10 @@ uniform sampler2D _MainTex;
 uniform float _TreeLimit;
 uniform vec4 _ContinentFillColor;
 uniform float _TreeAlpha;
+in float vGlobeV;
 void main()
 {
-    if (GlobeV(vWorld) > _TreeLimit)
+    if (vGlobeV > _TreeLimit)
         discard;
     vec4 base = texture(_MainTex, vUv) * vColor * _Color;
     float tint = clamp(_ContinentFillColor.a * _TreeAlpha, 0.0, 1.0);
@@ -278,9 +299,10 @@ void main()
 constexpr const char* TreeShadow = R"(
 uniform vec4 _DiffuseColor;
 uniform float _TreeLimit;
+in float vGlobeV;
 void main()
 {
-    if (GlobeV(vWorld) > _TreeLimit)
+    if (vGlobeV > _TreeLimit)
         discard;
     fragColor = vec4(_DiffuseColor.rgb * (0.4 + 0.6 * DayFactor(vWorld)), _DiffuseColor.a);
 }
@@ -316,7 +338,8 @@ void main()
     float facing = clamp((dot(n, up) + wrap) / (1.0 + wrap), 0.0, 1.0);
     vec3 colour = mix(_Color_Down.rgb, _Color_Up.rgb, facing);
     vec3 view = SafeNormal(uCameraPosition - vWorld, up);
-    colour += _RimColor.rgb * _RimColor.a * pow(1.0 - clamp(dot(n, view), 0.0, 1.0), 3.0);
+    float edge = 1.0 - clamp(dot(n, view), 0.0, 1.0);
+    colour += _RimColor.rgb * _RimColor.a * edge * edge * edge;
     float day = DayFactor(vWorld);
     colour *= mix(_NightColor.rgb + vec3(0.15), vec3(1.0), day);
     fragColor = vec4(colour, vColor.a * _Color_Up.a);
@@ -325,9 +348,9 @@ void main()
 
 // The sky dome, seen from inside: day or night by "_DayTerm" (how far the sun stands outside the globe's
 // outline, in degrees over ten), the sunset glow round the sun, the atmosphere's ring round the globe,
-// all going to space colours by "_ZoomTerm".
-constexpr const char* Sky = R"(
-uniform vec3 uCameraPosition;
+// all going to space colours by "_ZoomTerm". What depends on the camera and the theme alone is worked out
+// per vertex, the same for every one: each colour is A + glow * B, glow the sun's nearness per pixel.
+constexpr const char* SkyVertex = R"(
 uniform vec4 _SkyDayColor;
 uniform vec4 _SkyNightColor;
 uniform vec4 _SkySunsetColor;
@@ -340,30 +363,53 @@ uniform vec4 _SunPos;
 uniform float _SunsetTerm;
 uniform float _ZoomTerm;
 uniform float _DayTerm;
+// rgb the colour A, a the angle of the globe's outline from its centre (sky) or the ring's fall-off (atmosphere).
+flat out vec4 vSkyA;
+flat out vec3 vSkyB;
+flat out vec4 vAtmosA;
+flat out vec3 vAtmosB;
+flat out vec3 vToCentre;
+// xyz towards the sun, w 1 when the sun stands at the eye (then every direction is near it).
+flat out vec4 vToSun;
 void main()
 {
     vec3 eye = uCameraPosition;
     float dist = max(length(eye), 6.001);
-    vec3 view = normalize(vWorld - eye);
-    vec3 toCentre = -eye / dist;
-    float rim = asin(6.0 / dist);
-    float fromCentre = acos(clamp(dot(view, toCentre), -1.0, 1.0));
-    float overRim = max(fromCentre - rim, 0.0);
-    vec3 toSun = dot(_SunPos.xyz - eye, _SunPos.xyz - eye) < 1e-8 ? view : normalize(_SunPos.xyz - eye);
-    float nearSun = pow(clamp(dot(view, toSun), 0.0, 1.0), 6.0);
+    vToCentre = -eye / dist;
+    vec3 sunOffset = _SunPos.xyz - eye;
+    vToSun = dot(sunOffset, sunOffset) < 1e-8 ? vec4(0.0, 0.0, 0.0, 1.0) : vec4(normalize(sunOffset), 0.0);
     float day = clamp(_DayTerm * 0.5 + 0.5, 0.0, 1.0);
-
-    vec3 sky = mix(_SkyNightColor.rgb, _SkyDayColor.rgb, day);
-    sky = mix(sky, _SkySunsetColor.rgb, _SunsetTerm * nearSun);
-    vec3 atmos = mix(_AtmosNightColor.rgb, _AtmosDayColor.rgb, day);
-    atmos = mix(atmos, _AtmosSunsetColor.rgb, _SunsetTerm * (0.4 + 0.6 * nearSun));
-
     float zoom = clamp(_ZoomTerm, 0.0, 1.0);
-    sky = mix(sky, _SkySpaceColor.rgb, zoom);
-    atmos = mix(atmos, _AtmosSpaceColor.rgb, zoom);
+    vec3 sky = mix(_SkyNightColor.rgb, _SkyDayColor.rgb, day);
+    vec3 atmos = mix(_AtmosNightColor.rgb, _AtmosDayColor.rgb, day);
+    vSkyA = vec4(mix(sky, _SkySpaceColor.rgb, zoom), asin(6.0 / dist));
+    vSkyB = _SunsetTerm * (1.0 - zoom) * (_SkySunsetColor.rgb - sky);
     // The ring hugs the outline: wide from the ground, a thin band from space.
-    float width = mix(0.5, 0.08, zoom);
-    float ring = exp(-overRim / width);
+    vAtmosA = vec4(mix(atmos, _AtmosSpaceColor.rgb, zoom), 1.0 / mix(0.5, 0.08, zoom));
+    vAtmosB = _SunsetTerm * (1.0 - zoom) * (_AtmosSunsetColor.rgb - atmos);
+    Emit(uModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* Sky = R"(
+uniform vec3 uCameraPosition;
+flat in vec4 vSkyA;
+flat in vec3 vSkyB;
+flat in vec4 vAtmosA;
+flat in vec3 vAtmosB;
+flat in vec3 vToCentre;
+flat in vec4 vToSun;
+void main()
+{
+    vec3 view = normalize(vWorld - uCameraPosition);
+    float fromCentre = acos(clamp(dot(view, vToCentre), -1.0, 1.0));
+    float overRim = max(fromCentre - vSkyA.a, 0.0);
+    float facing = clamp(mix(dot(view, vToSun.xyz), 1.0, vToSun.w), 0.0, 1.0);
+    float facing2 = facing * facing;
+    float nearSun = facing2 * facing2 * facing2;
+    vec3 sky = vSkyA.rgb + nearSun * vSkyB;
+    vec3 atmos = vAtmosA.rgb + (0.4 + 0.6 * nearSun) * vAtmosB;
+    float ring = exp(-overRim * vAtmosA.a);
     fragColor = vec4(mix(sky, atmos, ring), 1.0);
 }
 )";
@@ -393,20 +439,9 @@ void main()
 
 // Trees lean along the globe's spin ("_RotAxis") and away from a blast ("_ExploDir", strength in w),
 // more the higher a vertex stands above the sea.
-constexpr const char* TreeVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
+constexpr const char* TreeMain = R"(
 uniform vec4 _RotAxis;
 uniform vec4 _ExploDir;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
 void main()
 {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -417,15 +452,17 @@ void main()
     vec3 blast = world.xyz - _ExploDir.xyz * 6.0;
     float near = clamp(1.0 - length(blast) / 1.5, 0.0, 1.0);
     world.xyz += (dot(blast, blast) > 1e-10 ? normalize(blast) : up) * _ExploDir.w * near * height;
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProjection * world;
+    vGlobeV = GlobeV(world.xyz);
+    Emit(world);
 }
 )";
 
 } // namespace
+
+const char* GlShaderLibrary::SunTerms()
+{
+    return SunTermsSource;
+}
 
 bool GlShaderLibrary::Init()
 {
@@ -437,22 +474,24 @@ bool GlShaderLibrary::Init()
     ok = Add({"Particles/Additive"}, Unlit, GlBlend::Additive) && ok;
     ok = Add({"UI/VideoBlend"}, VideoBlend, GlBlend::Alpha) && ok;
     ok = Add({"Globe/Route"}, Route, GlBlend::Alpha) && ok;
-    const std::string sun = SunTerms;
+    const std::string sun = SunTermsSource;
     ok = Add({"Globe/SunLit"}, sun + SunLit, GlBlend::Opaque) && ok;
     ok = Add({"Globe/SunLitTransparent"}, sun + SunLit, GlBlend::Alpha) && ok;
-    ok = Add({"Globe/Land"}, sun + GlobeV + Land, GlBlend::Opaque) && ok;
-    ok = Add({"Globe/Tree"}, sun + GlobeV + Tree, GlBlend::Opaque, TreeVertex) && ok;
-    ok = Add({"Globe/TreeShadow"}, sun + GlobeV + TreeShadow, GlBlend::Alpha) && ok;
+    const std::string globeV = std::string(GlobeVOut) + GlobeVMain;
+    const std::string tree = std::string(GlobeVOut) + TreeMain;
+    ok = Add({"Globe/Land"}, sun + Land, GlBlend::Opaque, globeV) && ok;
+    ok = Add({"Globe/Tree"}, sun + Tree, GlBlend::Opaque, tree) && ok;
+    ok = Add({"Globe/TreeShadow"}, sun + TreeShadow, GlBlend::Alpha, globeV) && ok;
     ok = Add({"Globe/Ocean"}, sun + Ocean, GlBlend::Opaque) && ok;
-    ok = Add({"Globe/Cloud"}, sun + Cloud, GlBlend::Opaque, TreeVertex) && ok;
-    ok = Add({"Globe/Sky"}, Sky, GlBlend::Opaque) && ok;
+    ok = Add({"Globe/Cloud"}, sun + Cloud, GlBlend::Opaque, tree) && ok;
+    ok = Add({"Globe/Sky"}, Sky, GlBlend::Opaque, SkyVertex) && ok;
     ok = Add({"Globe/Glow"}, Glow, GlBlend::Additive) && ok;
     ok = Add({"Globe/Flare"}, Flare, GlBlend::Additive) && ok;
     return ok && Has(FallbackName);
 }
 
 bool GlShaderLibrary::Add(
-    const std::vector<std::string>& names, const std::string& fragmentBody, GlBlend blend, const char* vertexSource)
+    const std::vector<std::string>& names, const std::string& fragmentBody, GlBlend blend, const std::string& vertexBody)
 {
     if (names.empty())
         return false;
@@ -461,7 +500,8 @@ bool GlShaderLibrary::Add(
     shader->blend = blend;
     shader->ownDepth = fragmentBody.find("gl_FragDepth") != std::string::npos;
     const std::string fragment = std::string(FragmentHeader) + fragmentBody;
-    if (!shader->program.Build(shader->name, vertexSource ? vertexSource : VertexSource, fragment.c_str()))
+    const std::string vertex = std::string(VertexHeader) + (vertexBody.empty() ? VertexMain : vertexBody);
+    if (!shader->program.Build(shader->name, vertex.c_str(), fragment.c_str()))
         return false;
     for (const auto& name : names)
         byName[name] = shader.get();

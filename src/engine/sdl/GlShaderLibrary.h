@@ -33,6 +33,9 @@ public:
     // What an unknown shader name draws with.
     static constexpr const char* FallbackName = "Vertex Color Only";
 
+    // The sun's terms the globe's fragment shaders share (SunLighting, DayFactor, Atmosphere and their
+    // uniforms), for a shader added beside them.
+    static const char* SunTerms();
     // Builds the built-in shaders; false when one does not compile.
     bool Init();
     // The shader of that name; an unknown name gets the fallback, with a warning the first time.
@@ -40,9 +43,11 @@ public:
     bool Has(std::string_view name) const { return byName.find(name) != byName.end(); }
     // Adds a shader under one or more names. The fragment source is appended to the common header
     // (version, inputs vWorld, vNormal, vUv, vColor, output fragColor, and vec3 Lighting(world, normal)).
-    // A vertex source of its own must give the same outputs; null takes the common one.
+    // A vertex body of its own follows the common vertex header (the layout, the renderer's matrices and
+    // camera position, the outputs and void Emit(vec4 world), which writes them); empty takes the common
+    // body, which emits the model's vertex.
     bool Add(const std::vector<std::string>& names, const std::string& fragmentBody, GlBlend blend,
-        const char* vertexSource = nullptr);
+        const std::string& vertexBody = {});
 
 private:
     std::vector<std::unique_ptr<GlShader>> shaders;

@@ -253,8 +253,15 @@ const Font::AtlasGlyph& Font::Rasterize(char32_t c)
 
 std::u32string Font::DecodeUtf8(std::string_view text)
 {
-    constexpr char32_t Replacement = 0xFFFD;
     std::u32string out;
+    DecodeUtf8(text, out);
+    return out;
+}
+
+void Font::DecodeUtf8(std::string_view text, std::u32string& out)
+{
+    constexpr char32_t Replacement = 0xFFFD;
+    out.clear();
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const auto lead = uint8_t(text[i]);
@@ -275,7 +282,6 @@ std::u32string Font::DecodeUtf8(std::string_view text)
         out.push_back(valid ? c : Replacement);
         i += valid ? extra + 1 : 1;
     }
-    return out;
 }
 
 } // namespace engine

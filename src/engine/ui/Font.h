@@ -68,6 +68,8 @@ public:
 
     // Code points of UTF-8 text; a malformed sequence reads as U+FFFD.
     static std::u32string DecodeUtf8(std::string_view text);
+    // The same into out, emptied first, so a buffer kept between calls allocates nothing once grown.
+    static void DecodeUtf8(std::string_view text, std::u32string& out);
 
 private:
     struct Info;

@@ -14,11 +14,11 @@ constexpr float FitSlack = 0.01f;
 
 } // namespace
 
-void Label::SetText(std::string value)
+void Label::SetText(std::string_view value)
 {
     if (value == text)
         return;
-    text = std::move(value);
+    text.assign(value);
     dirty = true;
 }
 
@@ -112,7 +112,7 @@ void Label::Layout() const
         return;
     // Cleared first: the size asked for below must not lay out again.
     dirty = false;
-    layout = {};
+    layout.Clear();
     printedFontSize = fontSize;
     const auto face = font ? font : Font::Default();
     if (face)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -24,7 +25,9 @@ public:
     enum class Overflow { ResizeFreely, ResizeHeight, Shrink, Clamp };
 
     const std::string& Text() const { return text; }
-    void SetText(std::string value);
+    // Copied into the label's own text, whose storage is kept: a text typed out letter by letter
+    // allocates nothing once it has grown.
+    void SetText(std::string_view value);
     const std::shared_ptr<Font>& GetFont() const { return font; }
     void SetFont(std::shared_ptr<Font> value);
     float FontSize() const { return fontSize; }

@@ -1,5 +1,6 @@
 #include "engine/ui/UiEvents.h"
 
+#include "engine/base/CachedCast.h"
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
@@ -53,12 +54,12 @@ std::vector<Handle<Component>> HandlersOn(const SceneObject* object)
     if (!object)
         return found;
     for (const auto& component : object->Components())
-        if (dynamic_cast<UiPointerHandler*>(component.get()) && component->IsActiveAndEnabled())
+        if (CachedCast<UiPointerHandler>(component.get()) && component->IsActiveAndEnabled())
             found.emplace_back(component.get());
     return found;
 }
 
-UiPointerHandler* AsHandler(const Handle<Component>& handle) { return dynamic_cast<UiPointerHandler*>(handle.Get()); }
+UiPointerHandler* AsHandler(const Handle<Component>& handle) { return CachedCast<UiPointerHandler>(handle.Get()); }
 
 template <class Event>
 void Send(const SceneObject* object, Event event)
@@ -126,15 +127,17 @@ void Release(int id, PointerState& p, Vec2 position, float threshold, bool cance
     p = {};
 }
 
-void Hover(Vec2 position)
+// False when the hovered object changed and its handlers ran, which may have changed what is hit.
+bool Hover(Vec2 position)
 {
     SceneObject* now = HitObject(position);
     if (now == state.hovered.Get())
-        return;
+        return true;
     SceneObject* before = state.hovered.Get();
     state.hovered = Handle<SceneObject>(now);
     Send(before, [](UiPointerHandler& h) { h.OnPointerHover(false); });
     Send(now, [](UiPointerHandler& h) { h.OnPointerHover(true); });
+    return false;
 }
 
 void Wheel(Vec2 position, float delta)
@@ -156,11 +159,14 @@ void ProcessMouse()
         Release(MouseId, mouse, position, state.mouseThreshold, !Input::GetMouseButtonUp(0));
     else if (mouse.down)
         Move(MouseId, mouse, position, state.mouseThreshold);
-    if (!mouse.down)
-        Hover(position);
-    if (const float wheel = Input::MouseScrollDelta(); wheel != 0)
+    // The hover's hit test stands for the frame's while no handler has run since: the whole interface
+    // is searched once a frame instead of twice.
+    bool hitIsHovered = !mouse.down && Hover(position);
+    if (const float wheel = Input::MouseScrollDelta(); wheel != 0) {
         Wheel(position, wheel);
-    state.overUi = state.overUi || mouse.pressed || state.hovered || HitObject(position);
+        hitIsHovered = false;
+    }
+    state.overUi = state.overUi || mouse.pressed || state.hovered || (!hitIsHovered && HitObject(position));
 }
 
 void ProcessTouches()

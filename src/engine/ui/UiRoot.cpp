@@ -96,11 +96,12 @@ std::vector<UiRoot*> UiRoot::Roots()
 
 void UiRoot::Roots(std::vector<UiRoot*>& roots)
 {
+    // Two passes in place of std::stable_partition, whose scratch buffer was an allocation a frame.
     roots.clear();
-    for (const auto& handle : Shown())
-        if (UiRoot* root = handle.Get())
-            roots.push_back(root);
-    std::stable_partition(roots.begin(), roots.end(), [](const UiRoot* root) { return !root->overlay; });
+    for (const bool overlays : {false, true})
+        for (const auto& handle : Shown())
+            if (UiRoot* root = handle.Get(); root && root->overlay == overlays)
+                roots.push_back(root);
 }
 
 UiRoot* UiRoot::Main()

@@ -3,7 +3,7 @@
 #include "engine/ui/Font.h"
 
 #include <algorithm>
-#include <optional>
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -71,17 +71,24 @@ size_t UiTextLayout::MarkupCodeLength(std::u32string_view text, size_t i)
     return ReadCode(text, i, colors);
 }
 
-void UiTextLayout::Build(const Font& font, std::string_view text, const Settings& newSettings)
+void UiTextLayout::Clear()
 {
-    settings = newSettings;
+    settings = {};
     glyphs.clear();
     lines.clear();
+}
+
+void UiTextLayout::Build(const Font& font, std::string_view text, const Settings& newSettings)
+{
+    Clear();
+    settings = newSettings;
     if (text.empty())
         return;
-    const std::u32string chars = Font::DecodeUtf8(text);
-    std::vector<Rgba> colors {settings.color};
+    Font::DecodeUtf8(text, chars);
+    colors.assign(1, settings.color);
     size_t lineStart = 0;
-    std::optional<size_t> lastBlank;
+    constexpr size_t NoBlank = SIZE_MAX;
+    size_t lastBlank = NoBlank;
     float x = 0;
     for (size_t i = 0; i < chars.size(); ++i) {
         const char32_t c = chars[i];
@@ -95,7 +102,7 @@ void UiTextLayout::Build(const Font& font, std::string_view text, const Settings
         if (c == U'\n') {
             EndLine(false, glyphs.size(), x);
             lineStart = glyphs.size();
-            lastBlank.reset();
+            lastBlank = NoBlank;
             x = 0;
             continue;
         }
@@ -105,10 +112,10 @@ void UiTextLayout::Build(const Font& font, std::string_view text, const Settings
         // Too wide: the line breaks after its last blank (the word moves down), or, in a word longer
         // than the line, before this character.
         while (settings.wrapWidth > 0 && !IsBlank(c) && glyphs.size() > lineStart && end > settings.wrapWidth + Slack) {
-            const size_t breakAt = lastBlank ? *lastBlank + 1 : glyphs.size();
+            const size_t breakAt = lastBlank != NoBlank ? lastBlank + 1 : glyphs.size();
             EndLine(true, breakAt, x);
             lineStart = breakAt;
-            lastBlank.reset();
+            lastBlank = NoBlank;
             x = 0;
             for (size_t k = breakAt; k < glyphs.size(); ++k) {
                 glyphs[k].line = int(lines.size());

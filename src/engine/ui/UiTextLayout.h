@@ -2,6 +2,7 @@
 
 #include "engine/ui/UiRect.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     };
 
     void Build(const Font& font, std::string_view text, const Settings& settings);
+    // No text, the lists' storage kept for the next Build.
+    void Clear();
     // The length of the colour code that starts at text[i] ("[rrggbb]", "[rrggbbaa]" or "[-]"); 0 when
     // the character there prints as itself. Lets callers count glyphs as Build does.
     static size_t MarkupCodeLength(std::u32string_view text, size_t i);
@@ -58,6 +61,9 @@ private:
     Settings settings;
     std::vector<Glyph> glyphs;
     std::vector<Line> lines;
+    // Build's scratch, kept so that laying a text out again allocates nothing once they have grown.
+    std::u32string chars;
+    std::vector<Rgba> colors;
 };
 
 } // namespace engine

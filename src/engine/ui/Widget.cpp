@@ -1,5 +1,6 @@
 #include "engine/ui/Widget.h"
 
+#include "engine/base/CachedCast.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/FieldWriter.h"
 #include "engine/scene/SceneObject.h"
@@ -30,7 +31,7 @@ bool Widget::TakesHits() const
     if (blocksInput)
         return true;
     for (const auto& component : Object().Components())
-        if (dynamic_cast<const UiPointerHandler*>(component.get()) && component->Enabled())
+        if (CachedCast<const UiPointerHandler>(component.get()) && component->Enabled())
             return true;
     return false;
 }

@@ -10,12 +10,14 @@
 #include "tools/dev/DependencyGraphPanel.h"
 #include "tools/dev/DumpTexture.h"
 #include "tools/dev/FileUploader.h"
+#include "tools/dev/IconCaptureRun.h"
 #include "tools/dev/MoveRigCam.h"
 #include "tools/dev/SpriteButton.h"
 
 #include "tools/autoplay/AutoPlay.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 
@@ -44,6 +46,16 @@ void DeveloperTools::Start(engine::SceneManager& scenes, DeveloperRun run)
     scenes.AddContentSceneToBuild("Developer", "scenes/dev/Developer");
     engine::Scene& start = scenes.CreateScene("DeveloperStart");
     engine::SceneObject::Create("DeveloperSceneLoader", nullptr, &start).AddComponent<DeveloperSceneLoader>();
+}
+
+void DeveloperTools::StartIconCapture(engine::SceneManager& scenes)
+{
+    RegisterComponents();
+    scenes.AddContentSceneToBuild("IconCapture", "scenes/dev/IconCapture");
+    if (engine::Scene* capture = scenes.LoadScene("IconCapture"))
+        scenes.SetActiveScene(*capture);
+    engine::Scene& run = scenes.CreateScene("IconCaptureRun");
+    engine::SceneObject::Create("IconCaptureRun", nullptr, &run).AddComponent<IconCaptureRun>();
 }
 
 } // namespace game

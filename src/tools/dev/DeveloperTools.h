@@ -17,6 +17,9 @@ struct DeveloperRun {
 class DeveloperTools {
 public:
     static void Start(engine::SceneManager& scenes, DeveloperRun run);
+    // A run that only draws the item icons: the capture scene "scenes/dev/IconCapture" in place of the
+    // game, ended once its rig is done.
+    static void StartIconCapture(engine::SceneManager& scenes);
     // The tools' content types alone, for content checks.
     static void RegisterComponents();
     static const DeveloperRun& Current() { return current; }

@@ -56,6 +56,7 @@ engine::Sequence MoveRigCam::WaitAndMoveCam(float waitTime)
         engine::Log::Message("Screenshot sequence begins!");
     }
     engine::Log::Message("Done rendering screenshots.");
+    done = true;
 }
 
 } // namespace game

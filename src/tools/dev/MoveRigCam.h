@@ -25,6 +25,8 @@ public:
 
     // A developer's nudge: M moves the rig a unit along x, N a unit back.
     void MoveCam();
+    // Whether the sequence has written its last icon.
+    bool Done() const { return done; }
 
     void ReadFields(engine::FieldReader& fields) override;
 
@@ -35,6 +37,8 @@ protected:
 private:
     engine::Sequence WaitAndMoveCam(float waitTime);
     void Step(float dx);
+
+    bool done = false;
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "TestRuntime.h"
 
 #include "tools/dev/DumpTexture.h"
+#include "tools/dev/IconCaptureRun.h"
 #include "tools/dev/MoveRigCam.h"
 
 #include "globe/RenderStaticObjects.h"
@@ -8,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
@@ -126,6 +128,31 @@ TEST_F(IconRigTest, TheKeysMAndNNudgeTheRig)
         Step();
     }
     EXPECT_NEAR(rig->Object().GetNode().Position().x, -1, 1e-5f);
+}
+
+// The capture run ends the program once the rig is done.
+TEST_F(IconRigTest, TheCaptureRunQuitsOnceTheRigIsDone)
+{
+    Spawn(2);
+    engine::SceneObject::Create("Run").AddComponent<game::IconCaptureRun>();
+    const engine::Log::Capture log;
+    Step(60);
+    EXPECT_FALSE(engine::Device::QuitRequested());
+    Step(180);
+    EXPECT_TRUE(engine::Device::QuitRequested());
+    EXPECT_TRUE(Icon("Compass"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// A capture scene without a rig ends the run at once, with an error, so the tool fails.
+TEST_F(IconRigTest, TheCaptureRunWithoutARigQuitsWithAnError)
+{
+    engine::SceneObject::Destroy(rig->Object());
+    engine::SceneObject::Create("Run").AddComponent<game::IconCaptureRun>();
+    const engine::Log::Capture log;
+    Step(2);
+    EXPECT_TRUE(engine::Device::QuitRequested());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no icon rig"));
 }
 
 } // namespace
