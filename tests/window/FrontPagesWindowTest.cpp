@@ -2,14 +2,19 @@
 
 #include "core/Loader.h"
 #include "core/Menu.h"
+#include "core/Page_FrontPage.h"
 #include "core/Page_Pause.h"
 #include "globe/CameraController.h"
 #include "globe/SoundManager.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/InputScript.h"
 #include "engine/sdl/GlRenderer.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/UiRoot.h"
+#include "engine/ui/Widget.h"
 
 #include <filesystem>
 
@@ -101,6 +106,40 @@ TEST_F(FrontPagesWindow, TheLoadingScreenShowsUntilItClosesThenTheTitleFadesInFr
     ASSERT_TRUE(closed);
     EXPECT_TRUE(black(closed->At(10, 10))) << "closed, the loader leaves the title's cover";
     EXPECT_TRUE(black(closed->At(closed->Width() / 2, closed->Height() / 4)));
+}
+
+// The fade from black shows the globe; only then does the title come in, and nothing on the page shows
+// during the fade only to vanish when the opening starts.
+TEST_F(FrontPagesWindow, TheTitleComesInAfterTheFadeFromBlackWithoutABlink)
+{
+    StartInWindow(std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "unused.png", 1 << 20, true);
+    Page_FrontPage& title = *Page_FrontPage::instance;
+    const auto* page = Page_FrontPage::pivotAnim->Object().GetComponent<engine::Panel>();
+    const auto* cover = Page_FrontPage::pivotBlackFade->GetComponent<engine::Widget>();
+    const engine::Node* name = title.GetNode().Find("ANIM/TITLE");
+    ASSERT_TRUE(page && cover && name);
+    float alpha = page->Alpha();
+    float y = name->LocalPosition().y;
+    bool fading = false;
+    float fadeY = 0;
+    while (!title.acceptInput && frames < 240) {
+        Run(1);
+        const bool coverShown = Page_FrontPage::pivotBlackFade->ActiveInHierarchy();
+        if (coverShown && cover->Alpha() < 1 && !fading) {
+            fading = true;
+            fadeY = name->LocalPosition().y;
+        }
+        if (fading) {
+            EXPECT_GE(page->Alpha(), alpha) << "frame " << frames << ": the page blinks";
+            // Its drop overshoots a little and settles back; a jump is the opening starting over.
+            EXPECT_LE(name->LocalPosition().y, y + 100) << "frame " << frames << ": the title jumps back up";
+        }
+        alpha = page->Alpha();
+        y = name->LocalPosition().y;
+    }
+    ASSERT_TRUE(fading);
+    ASSERT_TRUE(title.acceptInput);
+    EXPECT_GT(fadeY, name->LocalPosition().y + 300) << "the title waits above the screen during the fade";
 }
 
 TEST_F(FrontPagesWindow, TitleStartBackFromTheBoardSettingsAndTheSwitchesAfterARestart)
