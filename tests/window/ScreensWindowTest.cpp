@@ -8,8 +8,10 @@
 #include "progression/Page_Statistics.h"
 #include "quiz/Page_Question.h"
 #include "quiz/Page_Round.h"
+#include "quiz/Page_Rounds.h"
 #include "quiz/Page_TravelOverview.h"
 #include "quiz/QuestionSheet.h"
+#include "services/Page_Shop.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/Localization.h"
@@ -130,6 +132,39 @@ TEST_P(ScreensWindow, EveryScreenKeepsItsTextInsideItsPanelAndInSight)
             [] { return Page_Gift::instance->mode == Page_Gift::Mode::SHOWING_PRESENT; }},
         {"gift_open", [] { Page_Gift::instance->OnUnwrap(); },
             [] { return Page_Gift::instance->mode == Page_Gift::Mode::SHOWING_PRODUCT; }},
+    };
+    std::vector<std::string> faults;
+    for (const Screen& screen : screens) {
+        const auto found = Visit(screen);
+        faults.insert(faults.end(), found.begin(), found.end());
+    }
+    EXPECT_TRUE(faults.empty()) << ScreenCheck::Lines(faults);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// The menu's other pages a player opens from the board, each from the board again.
+TEST_P(ScreensWindow, EveryOtherPageKeepsItsTextInsideItsPanelAndInSight)
+{
+    const Variant& variant = GetParam();
+    engine::Log::Capture log;
+    AppState::SetString(AppState::Keys::language, variant.language);
+    windowSize = {variant.width, variant.height};
+    StartInWindow(std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "unused.png", NoShot);
+    GameState::SetMoney(1200);
+    GameState::SetGems(40);
+    GameState::isPlaying = true;
+    OpenBoardAt("Denver");
+    const auto fromBoard = [](std::function<void()> open) {
+        return [open] {
+            Menu::SetState(Menu::State::Overview_Travel);
+            open();
+        };
+    };
+    const std::vector<Screen> screens = {
+        {"shop", fromBoard([] { Page_Shop::OpenMainShop(); })},
+        {"achievement_list", fromBoard([] { Menu::SetState(Menu::State::AchievementList); })},
+        {"city_rounds", fromBoard([] { Page_Rounds::OpenByUser(); })},
+        {"rate_prompt", fromBoard([] { Menu::SetState(Menu::State::RateTheGame); })},
     };
     std::vector<std::string> faults;
     for (const Screen& screen : screens) {

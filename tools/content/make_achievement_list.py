@@ -129,7 +129,9 @@ def row_template():
 
 
 def list_page():
-    card = {"name": "FRAME", "components": [sprite(1500, 1260, [0.96, 0.97, 1, 0.97], 0, blocksInput=True)],
+    # The list whole in a narrow window too; its clips scale the page above.
+    card = {"name": "FRAME", "components": [sprite(1500, 1260, [0.96, 0.97, 1, 0.97], 0, blocksInput=True),
+                                            {"type": "FitWidth", "width": 1500, "margin": 20}],
             "children": [
                 {"name": "TITLE", "position": [0, 550, 0], "components": [label(70, TITLE_INK, 1000, 110, "Center")]},
                 {"name": "LIST", "position": [0, 20, 0], "components": [

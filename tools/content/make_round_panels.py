@@ -120,9 +120,11 @@ def round_panel():
     return {"object": {"name": "Page_Round", "components": [
         {"type": "Panel", "depth": 45},
         {"type": "Animation", "clips": clips, "playAutomatically": False},
+        # The panel whole in a narrow window too; its clips scale the body inside.
+        {"type": "FitWidth", "width": 1500, "margin": 20},
     ], "children": [
         {"name": "DIM", "components": [{"type": "Sprite", "atlas": PAGES, "sprite": "FRAME", "spriteType": "Sliced",
-                                        "color": [0.02, 0.04, 0.1, 0.55], "width": 4000, "height": 1536,
+                                        "color": [0.02, 0.04, 0.1, 0.55], "width": 8000, "height": 8000,
                                         "blocksInput": True, "depth": -10}]},
         body]}}
 
@@ -178,9 +180,11 @@ def rounds_panel():
     return {"object": {"name": "Page_Rounds", "components": [
         {"type": "Panel", "depth": 45},
         {"type": "Animation", "clips": clips, "playAutomatically": False},
+        # The panel whole in a narrow window too; its clips scale the body inside.
+        {"type": "FitWidth", "width": 1500, "margin": 20},
     ], "children": [
         {"name": "DIM", "components": [{"type": "Sprite", "atlas": PAGES, "sprite": "FRAME", "spriteType": "Sliced",
-                                        "color": [0.02, 0.04, 0.1, 0.55], "width": 4000, "height": 1536,
+                                        "color": [0.02, 0.04, 0.1, 0.55], "width": 8000, "height": 8000,
                                         "blocksInput": True, "depth": -10}]},
         body]}}
 

@@ -341,8 +341,9 @@ def shop_page():
     mini = mini_bar()
     medi = medi_panel()
     main = main_panel()
+    # The shop whole in a narrow window too; its clips scale the frame inside.
     anim = node("ANIM", components=[
-        {"type": "Panel", "depth": 30},
+        {"type": "Panel", "depth": 30}, {"type": "FitWidth", "width": FRAME_W, "margin": 20},
         {"type": "Animation", "clips": [SHOP_CLIPS + c["name"] for c in SHOP_CLIP_LIST
                                         if c["name"].startswith("shop_") and "mini" not in c["name"]],
          "playAutomatically": False}], children=[
@@ -386,7 +387,7 @@ def rate_page():
         text("TEXT", [0, 20, 0], 40, 61, INK, 900, 70),
         *buttons])
     anim = node("ANIM", components=[
-        {"type": "Panel", "depth": 60},
+        {"type": "Panel", "depth": 60}, {"type": "FitWidth", "width": 1000, "margin": 20},
         {"type": "Animation", "clips": [RATE_CLIPS + c["name"] for c in RATE_CLIP_LIST], "playAutomatically": False}],
         children=[node("DIM", components=[sprite("FRAME", 8000, 4000, DIM, 59, blocksInput=True)]), card])
     fields = {"type": RATE, "anim": "ANIM",
