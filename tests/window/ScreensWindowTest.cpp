@@ -70,6 +70,29 @@ protected:
         return faults;
     }
 
+    // The window in the variant's shape and language, a new player's purse filled.
+    void Start()
+    {
+        const Variant& variant = GetParam();
+        AppState::SetString(AppState::Keys::language, variant.language);
+        windowSize = {variant.width, variant.height};
+        StartInWindow(std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "unused.png", NoShot);
+        ASSERT_EQ(engine::Localization::CurrentLanguage(), variant.language);
+        GameState::SetMoney(1200);
+        GameState::SetGems(40);
+    }
+
+    // Every screen in turn, and what the checks found on all of them.
+    std::vector<std::string> VisitAll(const std::vector<Screen>& screens)
+    {
+        std::vector<std::string> faults;
+        for (const Screen& screen : screens) {
+            const auto found = Visit(screen);
+            faults.insert(faults.end(), found.begin(), found.end());
+        }
+        return faults;
+    }
+
     static void OpenQuestion()
     {
         City* city = CityController::FindCityByName("Denver");
@@ -92,14 +115,8 @@ std::string Name(const testing::TestParamInfo<Variant>& info)
 
 TEST_P(ScreensWindow, EveryScreenKeepsItsTextInsideItsPanelAndInSight)
 {
-    const Variant& variant = GetParam();
     engine::Log::Capture log;
-    AppState::SetString(AppState::Keys::language, variant.language);
-    windowSize = {variant.width, variant.height};
-    StartInWindow(std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "unused.png", NoShot);
-    ASSERT_EQ(engine::Localization::CurrentLanguage(), variant.language);
-    GameState::SetMoney(1200);
-    GameState::SetGems(40);
+    Start();
 
     const std::vector<Screen> screens = {
         {"title", [] {}},
@@ -133,11 +150,7 @@ TEST_P(ScreensWindow, EveryScreenKeepsItsTextInsideItsPanelAndInSight)
         {"gift_open", [] { Page_Gift::instance->OnUnwrap(); },
             [] { return Page_Gift::instance->mode == Page_Gift::Mode::SHOWING_PRODUCT; }},
     };
-    std::vector<std::string> faults;
-    for (const Screen& screen : screens) {
-        const auto found = Visit(screen);
-        faults.insert(faults.end(), found.begin(), found.end());
-    }
+    const std::vector<std::string> faults = VisitAll(screens);
     EXPECT_TRUE(faults.empty()) << ScreenCheck::Lines(faults);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
@@ -145,13 +158,8 @@ TEST_P(ScreensWindow, EveryScreenKeepsItsTextInsideItsPanelAndInSight)
 // The menu's other pages a player opens from the board, each from the board again.
 TEST_P(ScreensWindow, EveryOtherPageKeepsItsTextInsideItsPanelAndInSight)
 {
-    const Variant& variant = GetParam();
     engine::Log::Capture log;
-    AppState::SetString(AppState::Keys::language, variant.language);
-    windowSize = {variant.width, variant.height};
-    StartInWindow(std::filesystem::path(GLOBETRAIL_SHOT_DIR) / "unused.png", NoShot);
-    GameState::SetMoney(1200);
-    GameState::SetGems(40);
+    Start();
     GameState::isPlaying = true;
     OpenBoardAt("Denver");
     const auto fromBoard = [](std::function<void()> open) {
@@ -166,11 +174,7 @@ TEST_P(ScreensWindow, EveryOtherPageKeepsItsTextInsideItsPanelAndInSight)
         {"city_rounds", fromBoard([] { Page_Rounds::OpenByUser(); })},
         {"rate_prompt", fromBoard([] { Menu::SetState(Menu::State::RateTheGame); })},
     };
-    std::vector<std::string> faults;
-    for (const Screen& screen : screens) {
-        const auto found = Visit(screen);
-        faults.insert(faults.end(), found.begin(), found.end());
-    }
+    const std::vector<std::string> faults = VisitAll(screens);
     EXPECT_TRUE(faults.empty()) << ScreenCheck::Lines(faults);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
