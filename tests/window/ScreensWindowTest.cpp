@@ -173,6 +173,7 @@ TEST_P(ScreensWindow, EveryOtherPageKeepsItsTextInsideItsPanelAndInSight)
         {"achievement_list", fromBoard([] { Menu::SetState(Menu::State::AchievementList); })},
         {"city_rounds", fromBoard([] { Page_Rounds::OpenByUser(); })},
         {"rate_prompt", fromBoard([] { Menu::SetState(Menu::State::RateTheGame); })},
+        {"migrate", fromBoard([] { Menu::SetState(Menu::State::Migrate); })},
     };
     const std::vector<std::string> faults = VisitAll(screens);
     EXPECT_TRUE(faults.empty()) << ScreenCheck::Lines(faults);
