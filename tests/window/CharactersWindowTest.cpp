@@ -102,9 +102,9 @@ protected:
             Frame();
     }
 
-    std::optional<engine::Image> ShotNow(const char* name)
+    std::optional<engine::Image> ShotNow(const char* name) { return ShotNow(Shot(name)); }
+    std::optional<engine::Image> ShotNow(const std::filesystem::path& shot)
     {
-        const std::filesystem::path shot = Shot(name);
         return backend->SaveScreenshot(shot) ? Screenshot(shot) : std::nullopt;
     }
 
@@ -120,7 +120,9 @@ protected:
     {
         object.SetActive(false);
         Frame();
-        const auto without = ShotNow("window_characters_scratch.png");
+        // In the test's own folder: the tests run side by side, and one shared file would let a test
+        // read another's picture, or one half written.
+        const auto without = ShotNow(dataFolder / "without.png");
         object.SetActive(true);
         if (!without)
             return 0;
