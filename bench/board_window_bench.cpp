@@ -85,6 +85,8 @@ void BoardWindowFrame(benchmark::State& state)
     // Every thread's processor time, the renderer's shading threads with the main one.
     state.counters["all_threads_ms"] = 1000.0 * double(std::clock() - processorStart) / CLOCKS_PER_SEC / double(state.iterations());
     state.counters["draw_calls"] = board.backend.Renderer()->LastFrame().drawCalls;
+    // What the submitting thread and the rasteriser's setup pay for, whatever the load.
+    state.counters["triangles"] = double(board.backend.Renderer()->LastFrame().triangles);
 }
 BENCHMARK(BoardWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -100,6 +102,7 @@ void ClimbToSpace(benchmark::State& state)
     }
     double slowest = 0;
     int slowestAt = 0;
+    size_t mostTriangles = 0;
     for (auto _ : state) {
         for (int frame = 0; frame < Frames; ++frame) {
             const auto start = std::chrono::steady_clock::now();
@@ -107,6 +110,7 @@ void ClimbToSpace(benchmark::State& state)
             board.Frame();
             board.backend.WaitForGpu();
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            mostTriangles = std::max(mostTriangles, board.backend.Renderer()->LastFrame().triangles);
             if (ms > slowest) {
                 slowest = ms;
                 slowestAt = frame;
@@ -115,6 +119,7 @@ void ClimbToSpace(benchmark::State& state)
     }
     state.counters["slowest_frame_ms"] = slowest;
     state.counters["slowest_frame"] = slowestAt;
+    state.counters["most_triangles"] = double(mostTriangles);
     state.counters["frame_ms"] = benchmark::Counter(double(state.iterations() * Frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ClimbToSpace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -86,6 +86,8 @@ void ThemedGlobeFrame(benchmark::State& state)
         // wall time on a loaded machine.
         state.counters["all_threads_ms"] = 1000.0 * double(std::clock() - processorStart) / CLOCKS_PER_SEC / double(state.iterations());
         state.counters["draw_calls"] = backend.Renderer()->LastFrame().drawCalls;
+        // What the submitting thread and the rasteriser's setup pay for, whatever the load.
+        state.counters["triangles"] = double(backend.Renderer()->LastFrame().triangles);
         state.counters["particles"] = puffs.ParticleCount();
     }
     ResetGameStatics();

@@ -6,11 +6,15 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Runtime.h"
 #include "engine/sdl/GlRenderer.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace game;
 
@@ -61,13 +65,58 @@ protected:
         const auto all = Screenshot(Shot("window_culling_" + name + "_all.png"));
         ASSERT_TRUE(culled && all);
         ASSERT_EQ(culled->Width(), all->Width());
+        EXPECT_EQ(Differing(*culled, *all), 0) << name;
+    }
+
+    // Pixels apart by more than the tolerance between two pictures of one size.
+    static int Differing(const engine::Image& a, const engine::Image& b)
+    {
         int differing = 0;
-        for (int y = 0; y < culled->Height(); ++y)
-            for (int x = 0; x < culled->Width(); ++x) {
-                const engine::Rgba8 a = culled->At(x, y), b = all->At(x, y);
-                differing += std::abs(a.r - b.r) > Tolerance || std::abs(a.g - b.g) > Tolerance || std::abs(a.b - b.b) > Tolerance;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) {
+                const engine::Rgba8 p = a.At(x, y), q = b.At(x, y);
+                differing += std::abs(p.r - q.r) > Tolerance || std::abs(p.g - q.g) > Tolerance || std::abs(p.b - q.b) > Tolerance;
             }
-        EXPECT_EQ(differing, 0) << name;
+        return differing;
+    }
+
+    // The trees drawn as they stand from afar and their shadows by the cells in view, then every tree with
+    // its trunk and every shadow mesh whole: only the stubs of trunks below far crowns may tell them apart.
+    void ExpectFarTreesLookTheSame(const std::string& name)
+    {
+        const int farDrawn = DrawFar(Shot("window_far_" + name + ".png"));
+        std::vector<std::pair<engine::MeshRenderer*, float>> withStandIns;
+        std::vector<engine::MeshRenderer*> anyOrder;
+        for (engine::MeshRenderer* renderer : engine::Runtime::Get().FindObjectsOfType<engine::MeshRenderer>()) {
+            if (renderer->FarMesh()) {
+                withStandIns.emplace_back(renderer, renderer->FarFrom());
+                renderer->SetFarMesh(renderer->FarMesh(), 1e9f);
+            }
+            if (renderer->BlendsInAnyOrder()) {
+                anyOrder.push_back(renderer);
+                renderer->SetBlendsInAnyOrder(false);
+            }
+        }
+        ASSERT_FALSE(withStandIns.empty()) << "the trees have far stand-ins";
+        ASSERT_FALSE(anyOrder.empty()) << "the trees' shadows are drawn by the cells in view";
+        // The reference: every tree whole, every shadow mesh whole in its own order.
+        EXPECT_EQ(DrawFar(Shot("window_far_" + name + "_near.png")), 0);
+        for (const auto& [renderer, from] : withStandIns)
+            renderer->SetFarMesh(renderer->FarMesh(), from);
+        for (engine::MeshRenderer* renderer : anyOrder)
+            renderer->SetBlendsInAnyOrder(true);
+        EXPECT_GT(farDrawn, 0) << name << ": every view reaches trees beyond the distance";
+        const auto far = Screenshot(Shot("window_far_" + name + ".png"));
+        const auto near = Screenshot(Shot("window_far_" + name + "_near.png"));
+        ASSERT_TRUE(far && near);
+        const int differing = Differing(*far, *near);
+        EXPECT_LT(differing, far->Width() * far->Height() / 500) << name << ": " << differing << " pixels apart";
+    }
+
+    int DrawFar(const std::filesystem::path& file)
+    {
+        Draw(file);
+        return backend->Renderer()->LastFrame().farDraws;
     }
 
     // One step of eight bits per channel: what a different order of equal-depth fragments may leave.
@@ -94,4 +143,19 @@ TEST_F(CullingWindow, TheBoardOverDenverLooksTheSameWithoutWhatLiesBehindIt)
     for (int frame = 0; frame < SettleFrames; ++frame)
         Frame();
     ExpectSamePicture("board");
+}
+
+TEST_F(CullingWindow, FarTreesLoseOnlyTheirTrunks)
+{
+    StartInWindow(Shot("window_far_never.png"), NoShot);
+    Page_FrontPage::instance->gameInProgress = true;
+    for (const auto& [name, camera] : {std::pair {"title", GeoPos(20, 10, 3)}, std::pair {"space", GeoPos(-100, 30, 11)},
+             std::pair {"ground", GeoPos(10, 45, 0.6f)}}) {
+        HoldAt(camera);
+        ExpectFarTreesLookTheSame(name);
+    }
+    OpenBoardAt("Denver");
+    for (int frame = 0; frame < SettleFrames; ++frame)
+        Frame();
+    ExpectFarTreesLookTheSame("board");
 }

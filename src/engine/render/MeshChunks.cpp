@@ -9,12 +9,18 @@ namespace engine {
 
 MeshChunks::MeshChunks(const Mesh& mesh)
 {
+    if (mesh.AllTriangles().size() / 3 >= MinTriangles)
+        Cut(mesh, mesh.Bounds());
+}
+
+MeshChunks::MeshChunks(const Mesh& mesh, const Bounds& grid) { Cut(mesh, grid); }
+
+void MeshChunks::Cut(const Mesh& mesh, const Bounds& grid)
+{
     const auto& all = mesh.AllTriangles();
-    if (all.size() / 3 < MinTriangles)
-        return;
     const auto& positions = mesh.Positions();
-    const Vec3 lo = mesh.Bounds().Min();
-    const Vec3 size = mesh.Bounds().Size();
+    const Vec3 lo = grid.Min();
+    const Vec3 size = grid.Size();
     const float cell = std::max(std::max(size.x, std::max(size.y, size.z)) / CellsAcross, 1e-6f);
     // A centroid on the far faces of the bounds falls in one cell more.
     constexpr uint32_t PerAxis = CellsAcross + 1;
@@ -44,6 +50,7 @@ MeshChunks::MeshChunks(const Mesh& mesh)
                 }
             chunk.count = indices.size() - chunk.first;
             chunk.bounds = Bounds::FromMinMax(min, max);
+            chunk.cell = key;
             bySubmesh[size_t(s)].push_back(chunk);
         }
     }

@@ -18,6 +18,7 @@ public:
         size_t first = 0; // into Indices()
         size_t count = 0;
         Bounds bounds;    // of the chunk's triangles, in the mesh's space
+        uint32_t cell = 0; // the grid cell's key: chunks cut on one grid share keys where they share a cell
     };
 
     // Meshes with fewer triangles are drawn whole: a cut would cost more draws than it saves.
@@ -27,6 +28,9 @@ public:
 
     // Empty (no chunks) for a mesh below MinTriangles.
     explicit MeshChunks(const Mesh& mesh);
+    // Cut on the grid over another mesh's bounds, whatever its size: a simpler stand-in for that mesh
+    // then holds each of its places in the same cells.
+    MeshChunks(const Mesh& mesh, const Bounds& grid);
 
     bool Empty() const { return indices.empty(); }
     const std::vector<uint32_t>& Indices() const { return indices; }
@@ -34,6 +38,8 @@ public:
     const std::vector<Chunk>& Of(int submesh) const { return bySubmesh[size_t(submesh)]; }
 
 private:
+    void Cut(const Mesh& mesh, const Bounds& grid);
+
     std::vector<uint32_t> indices;
     std::vector<std::vector<Chunk>> bySubmesh;
 };

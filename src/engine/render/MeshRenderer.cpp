@@ -4,6 +4,8 @@
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/FieldWriter.h"
 
+#include <utility>
+
 namespace engine {
 
 Bounds MeshRenderer::WorldBounds() const
@@ -13,12 +15,32 @@ Bounds MeshRenderer::WorldBounds() const
     return mesh->Bounds().Transformed(GetNode().LocalToWorld());
 }
 
+void MeshRenderer::SetFarMesh(std::shared_ptr<Mesh> value, float from)
+{
+    farMesh = std::move(value);
+    farFrom = from;
+}
+
+bool MeshRenderer::FarFor(const Bounds& box, Vec3 eye) const
+{
+    if (!farMesh)
+        return false;
+    // The box's nearest point decides, so no part of it near the eye loses its detail.
+    const Vec3 outside = glm::max(glm::abs(eye - box.center) - box.extents, Vec3(0));
+    return glm::dot(outside, outside) >= farFrom * farFrom;
+}
+
 void MeshRenderer::ReadFields(FieldReader& f)
 {
     Renderer::ReadFields(f);
     std::string path;
     if (!f.ReadShared("mesh", mesh) && f.Read("mesh", path))
         mesh = Mesh::Load(path);
+    path.clear();
+    if (!f.ReadShared("farMesh", farMesh) && f.Read("farMesh", path))
+        farMesh = Mesh::Load(path);
+    f.Read("farFrom", farFrom);
+    f.Read("blendsInAnyOrder", blendsInAnyOrder);
 }
 
 void MeshRenderer::WriteFields(FieldWriter& f) const
@@ -26,6 +48,12 @@ void MeshRenderer::WriteFields(FieldWriter& f) const
     Renderer::WriteFields(f);
     if (mesh)
         f.WriteShared("mesh", mesh);
+    if (farMesh) {
+        f.WriteShared("farMesh", farMesh);
+        f.Write("farFrom", farFrom);
+    }
+    if (blendsInAnyOrder)
+        f.Write("blendsInAnyOrder", true);
 }
 
 } // namespace engine

@@ -4,7 +4,14 @@
 
 namespace engine {
 
-GlMeshCache::Uploaded GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh)
+GlMeshCache::Uploaded GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) { return Get(mesh, nullptr); }
+
+GlMeshCache::Uploaded GlMeshCache::GetStandIn(const std::shared_ptr<Mesh>& mesh, const Bounds& grid)
+{
+    return Get(mesh, &grid);
+}
+
+GlMeshCache::Uploaded GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh, const Bounds* grid)
 {
     if (!mesh || mesh->AllTriangles().empty())
         return {};
@@ -16,7 +23,7 @@ GlMeshCache::Uploaded GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh)
         entry.geometry = std::make_unique<GlGeometry>();
     }
     if (entry.version != mesh->Version()) {
-        entry.chunks = std::make_unique<MeshChunks>(*mesh);
+        entry.chunks = grid ? std::make_unique<MeshChunks>(*mesh, *grid) : std::make_unique<MeshChunks>(*mesh);
         Upload(*mesh, *entry.geometry, entry.chunks->Indices());
         entry.version = mesh->Version();
     }

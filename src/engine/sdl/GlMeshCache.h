@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Bounds.h"
 #include "engine/render/MeshChunks.h"
 #include "engine/sdl/GlGeometry.h"
 
@@ -25,6 +26,8 @@ public:
 
     // A null geometry for a mesh without triangles.
     Uploaded Get(const std::shared_ptr<Mesh>& mesh);
+    // A far stand-in, its cells cut on the grid of the mesh it stands in for (grid, that mesh's bounds).
+    Uploaded GetStandIn(const std::shared_ptr<Mesh>& mesh, const Bounds& grid);
     // Frees the buffers of meshes that no longer exist.
     void Sweep();
     size_t Size() const { return entries.size(); }
@@ -32,6 +35,8 @@ public:
     static void Upload(const Mesh& mesh, GlGeometry& geometry, const std::vector<uint32_t>& extra = {});
 
 private:
+    Uploaded Get(const std::shared_ptr<Mesh>& mesh, const Bounds* grid);
+
     struct Entry {
         std::weak_ptr<Mesh> mesh;
         uint64_t version = 0;

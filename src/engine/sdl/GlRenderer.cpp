@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
 
 namespace engine {
 
@@ -222,10 +224,10 @@ void GlRenderer::Gather(const Camera& camera)
         const ViewCulling& culling = ownDepth ? frustum : view;
         if (const auto* mesh = dynamic_cast<const MeshRenderer*>(renderer)) {
             if (const GlMeshCache::Uploaded uploaded = meshes->Get(mesh->SharedMesh()); uploaded.geometry)
-                AddMesh(*renderer, *mesh->SharedMesh(), uploaded, camera, culling);
+                AddMesh(*renderer, *mesh->SharedMesh(), uploaded, camera, culling, StandInOf(*mesh), mesh->BlendsInAnyOrder());
         } else if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
             if (const Baked* posed = Bake(*skinned))
-                AddMesh(*renderer, *posed->mesh, {posed->geometry.get(), nullptr}, camera, culling);
+                AddMesh(*renderer, *posed->mesh, {posed->geometry.get(), nullptr}, camera, culling, StandIn {}, false);
         } else if (const auto* line = dynamic_cast<const LineRenderer*>(renderer)) {
             const size_t first = dynamicMesh.indices.size();
             dynamicMesh.AppendRibbon(*line, eye, forward, camera.Orthographic());
@@ -243,6 +245,15 @@ void GlRenderer::Gather(const Camera& camera)
     AddParticles(camera);
     if (!dynamicMesh.indices.empty())
         dynamicGeometry->Upload(dynamicMesh.vertices, dynamicMesh.indices, true);
+}
+
+GlRenderer::StandIn GlRenderer::StandInOf(const MeshRenderer& renderer)
+{
+    const auto& far = renderer.FarMesh();
+    if (!far)
+        return {};
+    const GlMeshCache::Uploaded uploaded = meshes->GetStandIn(far, renderer.SharedMesh()->Bounds());
+    return uploaded.geometry ? StandIn {&renderer, far.get(), uploaded} : StandIn {};
 }
 
 GlRenderer::DrawItem GlRenderer::MakeItem(const Material& material, const Renderer& renderer, const Camera& camera) const
@@ -264,11 +275,14 @@ GlRenderer::DrawItem GlRenderer::MakeItem(const Material& material, int sortingO
 }
 
 void GlRenderer::AddMesh(const Renderer& renderer, const Mesh& mesh, const GlMeshCache::Uploaded& uploaded,
-    const Camera& camera, const ViewCulling& culling)
+    const Camera& camera, const ViewCulling& culling, const StandIn& far, bool anyOrder)
 {
     const auto& slots = renderer.SharedMaterials();
     const Mat4 model = renderer.GetNode().LocalToWorld();
+    const Vec3 eye = camera.GetNode().Position();
     const bool chunked = uploaded.chunks && !uploaded.chunks->Empty();
+    // What is not cut into cells stands in whole, by the nearest point of the renderer's bounds.
+    const bool wholeFar = far.mesh && far.renderer->FarFor(renderer.WorldBounds(), eye);
     // Submesh i draws with material i; a renderer without materials draws everything with the default.
     const int count = slots.empty() ? mesh.SubmeshCount() : std::min(mesh.SubmeshCount(), int(slots.size()));
     for (int s = 0; s < count; ++s) {
@@ -279,36 +293,93 @@ void GlRenderer::AddMesh(const Renderer& renderer, const Mesh& mesh, const GlMes
         DrawItem item = MakeItem(*material, renderer, camera);
         item.geometry = uploaded.geometry;
         item.model = model;
-        // What blends keeps the mesh's own order of triangles.
-        if (chunked && !item.transparent) {
-            AddChunks(item, uploaded.chunks->Of(s), mesh.AllTriangles().size(), culling);
+        // What blends keeps the mesh's own order of triangles, unless any order gives the same picture.
+        if (chunked && (!item.transparent || anyOrder)) {
+            if (far.mesh && s < far.mesh->SubmeshCount())
+                AddChunksOrStandIn(item, uploaded.chunks->Of(s), mesh.AllTriangles().size(), far, s, eye, culling);
+            else
+                AddChunks(item, uploaded.chunks->Of(s), mesh.AllTriangles().size(), culling);
             continue;
         }
-        item.first = part.start;
-        item.count = part.count;
+        if (wholeFar && s < far.mesh->SubmeshCount()) {
+            const Mesh::Submesh stand = far.mesh->GetSubmesh(s);
+            item.geometry = far.uploaded.geometry;
+            item.far = true;
+            item.first = stand.start;
+            item.count = stand.count;
+        } else {
+            item.first = part.start;
+            item.count = part.count;
+        }
         items.push_back(item);
     }
 }
 
-// One draw for each run of neighbouring chunks the camera sees. The runs keep their renderer's distance,
-// so they take its place among the other draws: where land meets the sea at one depth, the same of the
-// two wins as when the mesh is drawn whole.
-void GlRenderer::AddChunks(DrawItem item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset, const ViewCulling& culling)
-{
-    item.count = 0;
-    for (const MeshChunks::Chunk& chunk : chunks) {
-        if (!culling.Sees(chunk.bounds.Transformed(item.model))) {
-            if (item.count > 0)
-                items.push_back(item);
-            item.count = 0;
-            continue;
-        }
+// Neighbouring chunks of one geometry, drawn as one item.
+struct GlRenderer::ChunkRun {
+    DrawItem item;
+    size_t offset;
+
+    ChunkRun(const DrawItem& from, size_t indicesBefore) : item(from), offset(indicesBefore) { item.count = 0; }
+    void Extend(const MeshChunks::Chunk& chunk)
+    {
         if (item.count == 0)
             item.first = offset + chunk.first;
         item.count += chunk.count;
     }
-    if (item.count > 0)
-        items.push_back(item);
+    void End(std::vector<DrawItem>& into)
+    {
+        if (item.count > 0)
+            into.push_back(item);
+        item.count = 0;
+    }
+};
+
+// One draw for each run of neighbouring chunks the camera sees. The runs keep their renderer's distance,
+// so they take its place among the other draws: where land meets the sea at one depth, the same of the
+// two wins as when the mesh is drawn whole.
+void GlRenderer::AddChunks(const DrawItem& item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset, const ViewCulling& culling)
+{
+    ChunkRun run(item, offset);
+    for (const MeshChunks::Chunk& chunk : chunks) {
+        if (culling.Sees(chunk.bounds.Transformed(item.model)))
+            run.Extend(chunk);
+        else
+            run.End(items);
+    }
+    run.End(items);
+}
+
+// Cell by cell, the mesh's chunk or its stand-in's, by the nearest point of the two; each geometry's
+// neighbouring drawn chunks make one draw.
+void GlRenderer::AddChunksOrStandIn(const DrawItem& item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset,
+    const StandIn& far, int submesh, Vec3 eye, const ViewCulling& culling)
+{
+    ChunkRun near(item, offset);
+    DrawItem standIn = item;
+    standIn.geometry = far.uploaded.geometry;
+    standIn.far = true;
+    ChunkRun stand(standIn, far.mesh->AllTriangles().size());
+    const auto& farChunks = far.uploaded.chunks->Of(submesh);
+    for (size_t i = 0, j = 0; i < chunks.size() || j < farChunks.size();) {
+        const uint32_t cell = std::min(i < chunks.size() ? chunks[i].cell : UINT32_MAX, j < farChunks.size() ? farChunks[j].cell : UINT32_MAX);
+        const MeshChunks::Chunk* mine = i < chunks.size() && chunks[i].cell == cell ? &chunks[i++] : nullptr;
+        const MeshChunks::Chunk* theirs = j < farChunks.size() && farChunks[j].cell == cell ? &farChunks[j++] : nullptr;
+        Bounds box = (mine ? mine : theirs)->bounds.Transformed(item.model);
+        if (mine && theirs)
+            box.Encapsulate(theirs->bounds.Transformed(item.model));
+        const bool useFar = far.renderer->FarFor(box, eye);
+        for (auto [chunk, run, wanted] : {std::tuple(mine, &near, !useFar), std::tuple(theirs, &stand, useFar)}) {
+            if (!chunk)
+                continue;
+            if (wanted && culling.Sees(chunk->bounds.Transformed(item.model)))
+                run->Extend(*chunk);
+            else
+                run->End(items);
+        }
+    }
+    near.End(items);
+    stand.End(items);
 }
 
 void GlRenderer::AddDynamic(const Renderer& renderer, size_t first, bool text, const Camera& camera)
@@ -376,7 +447,14 @@ void GlRenderer::DrawItems(const Camera& camera)
     const Lights lights = Lights::Gather();
     glEnable(GL_DEPTH_TEST);
     const GlShader* inUse = nullptr;
+    bool handedOver = false;
     for (const DrawItem& item : items) {
+        // The solid geometry goes to the GPU before the rest is built: a tiling software renderer shades it
+        // on its own threads meanwhile instead of after the whole frame is in.
+        if (!handedOver && (item.transparent || item.queue > Material::GeometryQueue)) {
+            glFlush();
+            handedOver = true;
+        }
         GlShader& shader = *item.shader;
         if (inUse != &shader) {
             shader.program.Use();
@@ -392,6 +470,8 @@ void GlRenderer::DrawItems(const Camera& camera)
         glFrontFace(glm::determinant(glm::mat3(item.model)) < 0 ? GL_CCW : GL_CW);
         item.geometry->DrawTriangles(item.first, item.count);
         ++stats.drawCalls;
+        stats.farDraws += item.far ? 1 : 0;
+        stats.triangles += item.count / 3;
     }
     glFrontFace(GL_CW);
     glDepthMask(GL_TRUE);

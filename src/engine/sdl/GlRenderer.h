@@ -21,6 +21,7 @@ class GlTextureCache;
 class GlUiRenderer;
 class Material;
 class Mesh;
+class MeshRenderer;
 class Renderer;
 class SkinnedMeshRenderer;
 class Texture;
@@ -35,6 +36,10 @@ public:
     struct FrameStats {
         int cameras = 0;
         int drawCalls = 0;
+        // Of drawCalls, those of far stand-ins.
+        int farDraws = 0;
+        // Of the scene's draws, not the interface's.
+        size_t triangles = 0;
         int uiQuads = 0;
     };
 
@@ -70,6 +75,13 @@ private:
         bool transparent = false;
         bool dynamic = false;
         bool text = false;
+        bool far = false;
+    };
+    // A mesh renderer's far stand-in, uploaded.
+    struct StandIn {
+        const MeshRenderer* renderer = nullptr;
+        const Mesh* mesh = nullptr;
+        GlMeshCache::Uploaded uploaded;
     };
     struct Lights;
     // A skinned renderer's mesh as its bones pose it, baked and uploaded once a frame.
@@ -87,10 +99,14 @@ private:
     // Drawn even where the camera's occluder hides it.
     bool SetsOwnDepth(const Renderer& renderer);
     void AddMesh(const Renderer& renderer, const Mesh& mesh, const GlMeshCache::Uploaded& uploaded, const Camera& camera,
-        const ViewCulling& culling);
-    void AddChunks(DrawItem item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset, const ViewCulling& culling);
+        const ViewCulling& culling, const StandIn& far, bool anyOrder);
+    struct ChunkRun;
+    void AddChunks(const DrawItem& item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset, const ViewCulling& culling);
+    void AddChunksOrStandIn(const DrawItem& item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset,
+        const StandIn& far, int submesh, Vec3 eye, const ViewCulling& culling);
     void AddDynamic(const Renderer& renderer, size_t first, bool text, const Camera& camera);
     void AddParticles(const Camera& camera);
+    StandIn StandInOf(const MeshRenderer& renderer);
     DrawItem MakeItem(const Material& material, const Renderer& renderer, const Camera& camera) const;
     DrawItem MakeItem(const Material& material, int sortingOrder, Vec3 centre, const Camera& camera) const;
     void Sort();

@@ -72,7 +72,31 @@ void Cone(Builder& b, float radius, float base, float top, engine::Rgba colour)
         b.Triangle(Ring(radius, base, k), Vec3(0, top, 0), Ring(radius, base, k + 1), colour);
 }
 
-// A short brown trunk under two green cones.
+void Append(Builder& into, const Builder& part, const engine::Mat4& m)
+{
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
+    for (size_t i = 0; i < part.positions.size(); ++i) {
+        into.positions.push_back(Vec3(m * glm::vec4(part.positions[i], 1)));
+        into.normals.push_back(engine::math::Normalized(normalMatrix * part.normals[i]));
+        into.colors.push_back(part.colors[i]);
+    }
+}
+
+// Two green cones, the tree's whole outline from afar.
+void AddCrown(Builder& b)
+{
+    Cone(b, 0.022f, 0.010f, 0.044f, {0.18f, 0.50f, 0.20f, 1});
+    Cone(b, 0.016f, 0.028f, 0.060f, {0.28f, 0.62f, 0.24f, 1});
+}
+
+Builder MakeCrown()
+{
+    Builder b;
+    AddCrown(b);
+    return b;
+}
+
+// A short brown trunk under the crown.
 Builder MakeTree()
 {
     Builder b;
@@ -83,8 +107,7 @@ Builder MakeTree()
         b.Triangle(a, a2, c, bark);
         b.Triangle(c, a2, c2, bark);
     }
-    Cone(b, 0.022f, 0.010f, 0.044f, {0.18f, 0.50f, 0.20f, 1});
-    Cone(b, 0.016f, 0.028f, 0.060f, {0.28f, 0.62f, 0.24f, 1});
+    AddCrown(b);
     return b;
 }
 
@@ -96,16 +119,6 @@ Builder MakeShadow()
     for (int k = 0; k < Sides; ++k)
         b.Triangle(Ring(0.024f, 0.001f, k), Vec3(0, 0.001f, 0), Ring(0.024f, 0.001f, k + 1), dark);
     return b;
-}
-
-void Append(Builder& into, const Builder& part, const engine::Mat4& m)
-{
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
-    for (size_t i = 0; i < part.positions.size(); ++i) {
-        into.positions.push_back(Vec3(m * glm::vec4(part.positions[i], 1)));
-        into.normals.push_back(engine::math::Normalized(normalMatrix * part.normals[i]));
-        into.colors.push_back(part.colors[i]);
-    }
 }
 
 std::shared_ptr<engine::Mesh> ToMesh(Builder b, const std::string& name)
@@ -135,6 +148,7 @@ void PropsBake::ReadFields(engine::FieldReader& f)
     f.Read("material", material);
     f.Read("cities", cities);
     f.Read("treesPerRegion", treesPerRegion);
+    f.Read("farFrom", farFrom);
     f.Read("output", output);
 }
 
@@ -189,10 +203,16 @@ bool PropsBake::Bake()
     for (size_t i = 0; i < regions.size() && ok; ++i) {
         ok = BakeRegion(regions[i], int(i));
         const std::string stem = "meshes/props/" + FileStem(regions[i]);
+        nlohmann::json solids = Renderer(stem, material);
+        solids["farMesh"] = stem + "Far";
+        solids["farFrom"] = farFrom;
+        // One colour and alpha: the discs blend alike in any order, so they too are drawn by the cells in view.
+        nlohmann::json shadows = Renderer(stem + "Shadows", material);
+        shadows["blendsInAnyOrder"] = true;
         children.push_back({{"name", regions[i]}, {"components", {{{"type", "PropsMerger"}}}},
             {"children", {{{"name", "MergedProps"}, {"children", {
-                {{"name", "MergedSolids"}, {"components", {Renderer(stem, material)}}},
-                {{"name", "MergedShadows"}, {"components", {Renderer(stem + "Shadows", material)}}}}}}}}});
+                {{"name", "MergedSolids"}, {"components", {solids}}},
+                {{"name", "MergedShadows"}, {"components", {shadows}}}}}}}}});
     }
     ContentEditing::SetActive(false);
     const nlohmann::json props {{"object",
@@ -228,8 +248,9 @@ bool PropsBake::BakeRegion(const std::string& region, int index)
     placer.scaleVariance = Vec3(0.3f, 0.3f, 0.3f);
 
     const Builder treeParts = MakeTree();
+    const Builder crownParts = MakeCrown();
     const Builder shadowParts = MakeShadow();
-    Builder solids, shadows;
+    Builder solids, crowns, shadows;
     int seed = index * 1000;
     for (const auto& [key, cell] : cells) {
         const Vec3 up = engine::math::Normalized(cell.first);
@@ -249,6 +270,7 @@ bool PropsBake::BakeRegion(const std::string& region, int index)
             const engine::Mat4 m = glm::translate(engine::Mat4(1), at) * glm::mat4_cast(turn) *
                 glm::scale(engine::Mat4(1), prop->LocalScale());
             Append(solids, treeParts, m);
+            Append(crowns, crownParts, m);
             Append(shadows, shadowParts, m);
         }
     }
@@ -262,6 +284,7 @@ bool PropsBake::BakeRegion(const std::string& region, int index)
     const std::string stem = "meshes/props/" + FileStem(region);
     meshes[stem + ".bytes"] = ToMesh(std::move(solids), region + " props");
     meshes[stem + "Shadows.bytes"] = ToMesh(std::move(shadows), region + " prop shadows");
+    meshes[stem + "Far.bytes"] = ToMesh(std::move(crowns), region + " props from afar");
     return true;
 }
 

@@ -17,9 +17,9 @@ class Mesh;
 namespace game {
 
 // Scatters low-poly trees on the baked land with the props placer's seeded rule, one placer per land
-// cell of each region, and merges each region's trees into one solid and one shadow mesh. Writes the
-// meshes and the props template the globe scene loads into the output folder, or, on any error,
-// nothing at all.
+// cell of each region, and merges each region's trees into one solid mesh, its far stand-in (the
+// crowns alone) and one shadow mesh. Writes the meshes and the props template the globe scene loads
+// into the output folder, or, on any error, nothing at all.
 class PropsBake : public engine::Component {
 public:
     static constexpr size_t MaxVertices = 65000;
@@ -33,6 +33,9 @@ public:
     std::string material = "materials/sky/Tree";
     std::string cities = "data/cities.csv";
     int treesPerRegion = 700;
+    // From this distance the trees are drawn without their trunks, hidden under the crown or a few
+    // pixels tall by then.
+    float farFrom = 4;
     // Where the bake writes; PROPS_BAKE_OUT overrides it.
     std::string output;
 

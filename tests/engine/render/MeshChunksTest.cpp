@@ -3,9 +3,14 @@
 #include "engine/base/Random.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshChunks.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneObject.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <utility>
 
 using namespace engine;
 
@@ -72,4 +77,50 @@ TEST(MeshChunks, EverySubmeshTriangleLandsInExactlyOneChunkThatHoldsIt)
 TEST(MeshChunks, ASmallMeshIsDrawnWhole)
 {
     EXPECT_TRUE(MeshChunks(Scattered(int(MeshChunks::MinTriangles) - 1)).Empty());
+}
+
+TEST(MeshChunks, AStandInCutOnTheMeshsGridSharesItsCells)
+{
+    const Mesh mesh = Scattered(3000);
+    // Every third triangle of the mesh, at the same places: too few to be cut on its own.
+    Mesh standIn("StandIn");
+    standIn.SetPositions(mesh.Positions());
+    std::vector<uint32_t> some;
+    const auto& all = mesh.AllTriangles();
+    for (size_t t = 0; t + 2 < all.size() && some.size() / 3 + 1 < MeshChunks::MinTriangles; t += 9)
+        some.insert(some.end(), {all[t], all[t + 1], all[t + 2]});
+    standIn.SetTriangles(some);
+    ASSERT_TRUE(MeshChunks(standIn).Empty());
+    const MeshChunks chunks(mesh);
+    const MeshChunks onGrid(standIn, mesh.Bounds());
+    ASSERT_FALSE(onGrid.Empty());
+    std::vector<uint32_t> cells;
+    for (int s = 0; s < mesh.SubmeshCount(); ++s)
+        for (const MeshChunks::Chunk& chunk : chunks.Of(s))
+            cells.push_back(chunk.cell);
+    for (const MeshChunks::Chunk& chunk : onGrid.Of(0)) {
+        EXPECT_NE(std::find(cells.begin(), cells.end(), chunk.cell), cells.end()) << "cell " << chunk.cell;
+        const auto sameCell = std::find_if(chunks.Of(0).begin(), chunks.Of(0).end(), [&](const auto& c) { return c.cell == chunk.cell; });
+        if (sameCell != chunks.Of(0).end()) {
+            EXPECT_TRUE(Bounds(sameCell->bounds.center, sameCell->bounds.Size() + Vec3(1e-4f)).Contains(chunk.bounds.center));
+        }
+    }
+}
+
+class FarStandIn : public TestRuntime {};
+
+TEST_F(FarStandIn, IsDrawnFromTheBoxsNearestPointOutwardAndKeptByACopy)
+{
+    SceneObject& object = SceneObject::Create("Trees");
+    MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
+    const Bounds box(Vec3(0), Vec3(2));
+    EXPECT_FALSE(renderer.FarFor(box, Vec3(100, 0, 0))) << "no stand-in, never far";
+    renderer.SetFarMesh(std::make_shared<Mesh>("Far"), 4);
+    for (const auto& [eye, far] : {std::pair {Vec3(0), false}, std::pair {Vec3(4.9f, 0, 0), false}, std::pair {Vec3(5, 0, 0), true},
+             std::pair {Vec3(0, -6, 0), true}, std::pair {Vec3(3.9f, 3.9f, 0), true}, std::pair {Vec3(3.5f, 3.5f, 0), false}})
+        EXPECT_EQ(renderer.FarFor(box, eye), far) << eye.x << ", " << eye.y;
+    const MeshRenderer* copy = Resources::Instantiate(object)->GetComponent<MeshRenderer>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->FarMesh(), renderer.FarMesh());
+    EXPECT_EQ(copy->FarFrom(), 4);
 }
