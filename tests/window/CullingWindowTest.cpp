@@ -80,13 +80,15 @@ protected:
         return differing;
     }
 
-    // The trees drawn as they stand from afar and their shadows by the cells in view, then every tree with
-    // its trunk and every shadow mesh whole: only the stubs of trunks below far crowns may tell them apart.
+    // The trees drawn as they stand from afar and their shadows by the cells in view, and only near, then
+    // every tree with its trunk and every shadow mesh whole: only the stubs of trunks below far crowns and the
+    // rims of far shadows may tell them apart.
     void ExpectFarTreesLookTheSame(const std::string& name)
     {
         const int farDrawn = DrawFar(Shot("window_far_" + name + ".png"));
         std::vector<std::pair<engine::MeshRenderer*, float>> withStandIns;
         std::vector<engine::MeshRenderer*> anyOrder;
+        std::vector<std::pair<engine::MeshRenderer*, float>> hidden;
         for (engine::MeshRenderer* renderer : engine::Runtime::Get().FindObjectsOfType<engine::MeshRenderer>()) {
             if (renderer->FarMesh()) {
                 withStandIns.emplace_back(renderer, renderer->FarFrom());
@@ -96,15 +98,22 @@ protected:
                 anyOrder.push_back(renderer);
                 renderer->SetBlendsInAnyOrder(false);
             }
+            if (renderer->HiddenFrom() > 0) {
+                hidden.emplace_back(renderer, renderer->HiddenFrom());
+                renderer->SetHiddenFrom(0);
+            }
         }
         ASSERT_FALSE(withStandIns.empty()) << "the trees have far stand-ins";
         ASSERT_FALSE(anyOrder.empty()) << "the trees' shadows are drawn by the cells in view";
-        // The reference: every tree whole, every shadow mesh whole in its own order.
+        ASSERT_FALSE(hidden.empty()) << "the trees' shadows are left out far away";
+        // The reference: every tree whole, every shadow mesh whole in its own order and at every distance.
         EXPECT_EQ(DrawFar(Shot("window_far_" + name + "_near.png")), 0);
         for (const auto& [renderer, from] : withStandIns)
             renderer->SetFarMesh(renderer->FarMesh(), from);
         for (engine::MeshRenderer* renderer : anyOrder)
             renderer->SetBlendsInAnyOrder(true);
+        for (const auto& [renderer, from] : hidden)
+            renderer->SetHiddenFrom(from);
         EXPECT_GT(farDrawn, 0) << name << ": every view reaches trees beyond the distance";
         const auto far = Screenshot(Shot("window_far_" + name + ".png"));
         const auto near = Screenshot(Shot("window_far_" + name + "_near.png"));

@@ -21,14 +21,20 @@ void MeshRenderer::SetFarMesh(std::shared_ptr<Mesh> value, float from)
     farFrom = from;
 }
 
-bool MeshRenderer::FarFor(const Bounds& box, Vec3 eye) const
+namespace {
+
+// The box's nearest point decides, so no part of it near the eye loses its detail.
+bool AtLeast(const Bounds& box, Vec3 eye, float distance)
 {
-    if (!farMesh)
-        return false;
-    // The box's nearest point decides, so no part of it near the eye loses its detail.
     const Vec3 outside = glm::max(glm::abs(eye - box.center) - box.extents, Vec3(0));
-    return glm::dot(outside, outside) >= farFrom * farFrom;
+    return glm::dot(outside, outside) >= distance * distance;
 }
+
+} // namespace
+
+bool MeshRenderer::FarFor(const Bounds& box, Vec3 eye) const { return farMesh && AtLeast(box, eye, farFrom); }
+
+bool MeshRenderer::HiddenFor(const Bounds& box, Vec3 eye) const { return hiddenFrom > 0 && AtLeast(box, eye, hiddenFrom); }
 
 void MeshRenderer::ReadFields(FieldReader& f)
 {
@@ -40,6 +46,7 @@ void MeshRenderer::ReadFields(FieldReader& f)
     if (!f.ReadShared("farMesh", farMesh) && f.Read("farMesh", path))
         farMesh = Mesh::Load(path);
     f.Read("farFrom", farFrom);
+    f.Read("hiddenFrom", hiddenFrom);
     f.Read("blendsInAnyOrder", blendsInAnyOrder);
 }
 
@@ -52,6 +59,8 @@ void MeshRenderer::WriteFields(FieldWriter& f) const
         f.WriteShared("farMesh", farMesh);
         f.Write("farFrom", farFrom);
     }
+    if (hiddenFrom > 0)
+        f.Write("hiddenFrom", hiddenFrom);
     if (blendsInAnyOrder)
         f.Write("blendsInAnyOrder", true);
 }

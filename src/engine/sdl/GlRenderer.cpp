@@ -224,10 +224,10 @@ void GlRenderer::Gather(const Camera& camera)
         const ViewCulling& culling = ownDepth ? frustum : view;
         if (const auto* mesh = dynamic_cast<const MeshRenderer*>(renderer)) {
             if (const GlMeshCache::Uploaded uploaded = meshes->Get(mesh->SharedMesh()); uploaded.geometry)
-                AddMesh(*renderer, *mesh->SharedMesh(), uploaded, camera, culling, StandInOf(*mesh), mesh->BlendsInAnyOrder());
+                AddMesh(*renderer, *mesh->SharedMesh(), uploaded, camera, culling, mesh);
         } else if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
             if (const Baked* posed = Bake(*skinned))
-                AddMesh(*renderer, *posed->mesh, {posed->geometry.get(), nullptr}, camera, culling, StandIn {}, false);
+                AddMesh(*renderer, *posed->mesh, {posed->geometry.get(), nullptr}, camera, culling, nullptr);
         } else if (const auto* line = dynamic_cast<const LineRenderer*>(renderer)) {
             const size_t first = dynamicMesh.indices.size();
             dynamicMesh.AppendRibbon(*line, eye, forward, camera.Orthographic());
@@ -275,12 +275,16 @@ GlRenderer::DrawItem GlRenderer::MakeItem(const Material& material, int sortingO
 }
 
 void GlRenderer::AddMesh(const Renderer& renderer, const Mesh& mesh, const GlMeshCache::Uploaded& uploaded,
-    const Camera& camera, const ViewCulling& culling, const StandIn& far, bool anyOrder)
+    const Camera& camera, const ViewCulling& culling, const MeshRenderer* detail)
 {
-    const auto& slots = renderer.SharedMaterials();
-    const Mat4 model = renderer.GetNode().LocalToWorld();
     const Vec3 eye = camera.GetNode().Position();
     const bool chunked = uploaded.chunks && !uploaded.chunks->Empty();
+    if (detail && !chunked && detail->HiddenFor(renderer.WorldBounds(), eye))
+        return;
+    const StandIn far = detail ? StandInOf(*detail) : StandIn {};
+    const bool anyOrder = detail && detail->BlendsInAnyOrder();
+    const auto& slots = renderer.SharedMaterials();
+    const Mat4 model = renderer.GetNode().LocalToWorld();
     // What is not cut into cells stands in whole, by the nearest point of the renderer's bounds.
     const bool wholeFar = far.mesh && far.renderer->FarFor(renderer.WorldBounds(), eye);
     // Submesh i draws with material i; a renderer without materials draws everything with the default.
@@ -298,7 +302,7 @@ void GlRenderer::AddMesh(const Renderer& renderer, const Mesh& mesh, const GlMes
             if (far.mesh && s < far.mesh->SubmeshCount())
                 AddChunksOrStandIn(item, uploaded.chunks->Of(s), mesh.AllTriangles().size(), far, s, eye, culling);
             else
-                AddChunks(item, uploaded.chunks->Of(s), mesh.AllTriangles().size(), culling);
+                AddChunks(item, uploaded.chunks->Of(s), mesh.AllTriangles().size(), culling, detail, eye);
             continue;
         }
         if (wholeFar && s < far.mesh->SubmeshCount()) {
@@ -338,11 +342,13 @@ struct GlRenderer::ChunkRun {
 // One draw for each run of neighbouring chunks the camera sees. The runs keep their renderer's distance,
 // so they take its place among the other draws: where land meets the sea at one depth, the same of the
 // two wins as when the mesh is drawn whole.
-void GlRenderer::AddChunks(const DrawItem& item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset, const ViewCulling& culling)
+void GlRenderer::AddChunks(const DrawItem& item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset,
+    const ViewCulling& culling, const MeshRenderer* detail, Vec3 eye)
 {
     ChunkRun run(item, offset);
     for (const MeshChunks::Chunk& chunk : chunks) {
-        if (culling.Sees(chunk.bounds.Transformed(item.model)))
+        const Bounds box = chunk.bounds.Transformed(item.model);
+        if (culling.Sees(box) && !(detail && detail->HiddenFor(box, eye)))
             run.Extend(chunk);
         else
             run.End(items);
@@ -369,7 +375,8 @@ void GlRenderer::AddChunksOrStandIn(const DrawItem& item, const std::vector<Mesh
         if (mine && theirs)
             box.Encapsulate(theirs->bounds.Transformed(item.model));
         const bool useFar = far.renderer->FarFor(box, eye);
-        for (auto [chunk, run, wanted] : {std::tuple(mine, &near, !useFar), std::tuple(theirs, &stand, useFar)}) {
+        const bool hidden = far.renderer->HiddenFor(box, eye);
+        for (auto [chunk, run, wanted] : {std::tuple(mine, &near, !useFar && !hidden), std::tuple(theirs, &stand, useFar && !hidden)}) {
             if (!chunk)
                 continue;
             if (wanted && culling.Sees(chunk->bounds.Transformed(item.model)))

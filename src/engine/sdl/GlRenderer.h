@@ -99,9 +99,11 @@ private:
     // Drawn even where the camera's occluder hides it.
     bool SetsOwnDepth(const Renderer& renderer);
     void AddMesh(const Renderer& renderer, const Mesh& mesh, const GlMeshCache::Uploaded& uploaded, const Camera& camera,
-        const ViewCulling& culling, const StandIn& far, bool anyOrder);
+        const ViewCulling& culling, const MeshRenderer* detail);
     struct ChunkRun;
-    void AddChunks(const DrawItem& item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset, const ViewCulling& culling);
+    // detail, the mesh renderer whose hidden distance applies (none for a skinned mesh).
+    void AddChunks(const DrawItem& item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset,
+        const ViewCulling& culling, const MeshRenderer* detail, Vec3 eye);
     void AddChunksOrStandIn(const DrawItem& item, const std::vector<MeshChunks::Chunk>& chunks, size_t offset,
         const StandIn& far, int submesh, Vec3 eye, const ViewCulling& culling);
     void AddDynamic(const Renderer& renderer, size_t first, bool text, const Camera& camera);

@@ -149,6 +149,7 @@ void PropsBake::ReadFields(engine::FieldReader& f)
     f.Read("cities", cities);
     f.Read("treesPerRegion", treesPerRegion);
     f.Read("farFrom", farFrom);
+    f.Read("shadowsHiddenFrom", shadowsHiddenFrom);
     f.Read("output", output);
 }
 
@@ -209,6 +210,7 @@ bool PropsBake::Bake()
         // One colour and alpha: the discs blend alike in any order, so they too are drawn by the cells in view.
         nlohmann::json shadows = Renderer(stem + "Shadows", material);
         shadows["blendsInAnyOrder"] = true;
+        shadows["hiddenFrom"] = shadowsHiddenFrom;
         children.push_back({{"name", regions[i]}, {"components", {{{"type", "PropsMerger"}}}},
             {"children", {{{"name", "MergedProps"}, {"children", {
                 {{"name", "MergedSolids"}, {"components", {solids}}},

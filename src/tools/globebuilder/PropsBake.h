@@ -36,6 +36,8 @@ public:
     // From this distance the trees are drawn without their trunks, hidden under the crown or a few
     // pixels tall by then.
     float farFrom = 4;
+    // From this distance the shadows are left out: under the crown but for a rim a third of a pixel wide.
+    float shadowsHiddenFrom = 9;
     // Where the bake writes; PROPS_BAKE_OUT overrides it.
     std::string output;
 

@@ -109,7 +109,7 @@ TEST(MeshChunks, AStandInCutOnTheMeshsGridSharesItsCells)
 
 class FarStandIn : public TestRuntime {};
 
-TEST_F(FarStandIn, IsDrawnFromTheBoxsNearestPointOutwardAndKeptByACopy)
+TEST_F(FarStandIn, AndTheHiddenDistanceCountFromTheBoxsNearestPointAndAreKeptByACopy)
 {
     SceneObject& object = SceneObject::Create("Trees");
     MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
@@ -119,8 +119,13 @@ TEST_F(FarStandIn, IsDrawnFromTheBoxsNearestPointOutwardAndKeptByACopy)
     for (const auto& [eye, far] : {std::pair {Vec3(0), false}, std::pair {Vec3(4.9f, 0, 0), false}, std::pair {Vec3(5, 0, 0), true},
              std::pair {Vec3(0, -6, 0), true}, std::pair {Vec3(3.9f, 3.9f, 0), true}, std::pair {Vec3(3.5f, 3.5f, 0), false}})
         EXPECT_EQ(renderer.FarFor(box, eye), far) << eye.x << ", " << eye.y;
+    EXPECT_FALSE(renderer.HiddenFor(box, Vec3(1000, 0, 0))) << "shown at every distance unless told";
+    renderer.SetHiddenFrom(9);
+    EXPECT_FALSE(renderer.HiddenFor(box, Vec3(9.9f, 0, 0)));
+    EXPECT_TRUE(renderer.HiddenFor(box, Vec3(10, 0, 0)));
     const MeshRenderer* copy = Resources::Instantiate(object)->GetComponent<MeshRenderer>();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->FarMesh(), renderer.FarMesh());
     EXPECT_EQ(copy->FarFrom(), 4);
+    EXPECT_EQ(copy->HiddenFrom(), 9);
 }
