@@ -55,6 +55,11 @@ namespace {
 
 using game::GameState;
 
+// Three minutes of game time before the measured frames, so the pools of the scenery's clouds, animals and
+// splashes and of the board's thought bubbles have filled: a pool grows only when more of its template are
+// out at once than ever before, which comes ever more rarely.
+constexpr int SceneryFillFrames = 3 * 60 * 60;
+
 int StandingBoxes()
 {
     return int(std::count_if(game::QuestionController::listActiveSpots.begin(),
@@ -97,8 +102,10 @@ void BoardFrame(benchmark::State& state)
         state.SkipWithError("the board did not stand five boxes");
         return;
     }
-    KeepBoardBusy();
-    world.Step(10);
+    for (int frame = 0; frame < SceneryFillFrames; ++frame) {
+        KeepBoardBusy();
+        world.Step();
+    }
     int busyFrames = 0, frames = 0;
     long long frameAllocations = 0;
     for (auto _ : state) {
@@ -125,7 +132,7 @@ void TitlePageFrame(benchmark::State& state)
         state.SkipWithError("the title page did not open");
         return;
     }
-    world.Step(600);
+    world.Step(SceneryFillFrames);
     long long frameAllocations = 0;
     int frames = 0;
     for (auto _ : state) {

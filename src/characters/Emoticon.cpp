@@ -7,8 +7,10 @@
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 
-#include <string>
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <string>
 
 namespace game {
 
@@ -20,11 +22,24 @@ constexpr std::array<std::string_view, Emoticon::NumIcons> NodeNames {"PIVOT_STA
     "PIVOT_CHECK1", "PIVOT_CHECK2", "PIVOT_CHECK3", "PIVOT_CHECK4", "PIVOT_REWARD", "PIVOT_PIECE", "PIVOT_WONDER",
     "PIVOT_CLOCK", "PIVOT_CUSTOM"};
 
-std::shared_ptr<engine::Texture> FindOrLog(const std::string& path, const std::string& error)
+// The icons' paths are built in one kept buffer, since a bubble asks for its icons each time it opens;
+// only scratch, read before the next call.
+std::string& PathBuffer()
+{
+    static std::string path;
+    return path;
+}
+
+const std::string& IconPath(std::string_view folder, std::string_view name)
+{
+    return PathBuffer().assign(folder).append(name);
+}
+
+std::shared_ptr<engine::Texture> FindOrLog(const std::string& path, std::string_view what)
 {
     auto texture = engine::Texture::Find(path);
     if (!texture)
-        engine::Log::Error(error);
+        engine::Log::Error(std::string(what) + " icon not found: '" + path + "'");
     return texture;
 }
 
@@ -45,16 +60,15 @@ std::string_view Emoticon::NodeName(Icon kind)
 
 std::shared_ptr<engine::Texture> Emoticon::LoadItemIcon(std::string_view relativePath, std::string_view fileName)
 {
-    const std::string folder = std::string(relativePath) + "icons/";
-    if (auto texture = engine::Texture::Find(folder + std::string(fileName)))
+    if (auto texture = engine::Texture::Find(PathBuffer().assign(relativePath).append("icons/").append(fileName)))
         return texture;
     engine::Log::Error("Item icon not found: '" + std::string(fileName) + "'");
-    return engine::Texture::Load(folder + "Missing");
+    return engine::Texture::Load(std::string(relativePath) + "icons/Missing");
 }
 
 std::shared_ptr<engine::Texture> Emoticon::LoadNPCIcon(const NPCInfo& npc)
 {
-    if (auto texture = engine::Texture::Find("character_icons/" + npc.asset_name))
+    if (auto texture = engine::Texture::Find(IconPath("character_icons/", npc.asset_name)))
         return texture;
     engine::Log::Error("Character icon not found: '" + npc.asset_name + "'");
     return engine::Texture::Load("character_icons/Missing");
@@ -62,16 +76,14 @@ std::shared_ptr<engine::Texture> Emoticon::LoadNPCIcon(const NPCInfo& npc)
 
 std::shared_ptr<engine::Texture> Emoticon::LoadWonderIcon(const WonderInfo& wonder)
 {
-    std::string name = wonder.name;
-    std::erase(name, ' ');
-    const std::string path = "souvenirs/icons/" + name;
-    return FindOrLog(path, "Souvenir icon not found: '" + path + "'");
+    std::string& path = PathBuffer().assign("souvenirs/icons/");
+    std::copy_if(wonder.name.begin(), wonder.name.end(), std::back_inserter(path), [](char c) { return c != ' '; });
+    return FindOrLog(path, "Souvenir");
 }
 
 std::shared_ptr<engine::Texture> Emoticon::LoadSpecialIcon(std::string_view iconName)
 {
-    const std::string path = "special_icons/" + std::string(iconName);
-    return FindOrLog(path, "Special icon not found: '" + path + "'");
+    return FindOrLog(IconPath("special_icons/", iconName), "Special");
 }
 
 std::shared_ptr<engine::Texture> Emoticon::LoadCityIcon() { return engine::Texture::Load("items/icons/Arrow_City"); }

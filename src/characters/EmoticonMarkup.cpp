@@ -135,9 +135,18 @@ void ReadLetter(Emoticon& entry, char32_t letter, std::u32string_view name, cons
 
 std::vector<Emoticon> EmoticonMarkup::Scan(std::string_view text, const Mission* mission)
 {
-    const std::u32string chars = engine::Font::DecodeUtf8(text);
-    const MissionView view(mission);
     std::vector<Emoticon> entries;
+    Scan(text, mission, entries);
+    return entries;
+}
+
+void EmoticonMarkup::Scan(std::string_view text, const Mission* mission, std::vector<Emoticon>& entries)
+{
+    // Scratch kept from scan to scan; the scan calls nothing that scans again.
+    static std::u32string chars;
+    engine::Font::DecodeUtf8(text, chars);
+    const MissionView view(mission);
+    entries.clear();
     int32_t glyph = 0;
     int32_t shown = 0;
     int task = 0;
@@ -170,7 +179,6 @@ std::vector<Emoticon> EmoticonMarkup::Scan(std::string_view text, const Mission*
         ++shown;
         ++i;
     }
-    return entries;
 }
 
 std::string EmoticonMarkup::RemovePlaceholders(std::string_view text, const std::vector<Emoticon>& entries)

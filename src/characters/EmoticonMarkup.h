@@ -21,6 +21,8 @@ public:
     // per character and per blank, none for line breaks and colour codes; char_idx counts characters of
     // the shown text. Without a mission, task, piece, reward and souvenir codes show nothing.
     static std::vector<Emoticon> Scan(std::string_view text, const Mission* mission);
+    // The same into entries, emptied first: a bubble that opens again keeps its list's storage.
+    static void Scan(std::string_view text, const Mission* mission, std::vector<Emoticon>& entries);
     // The text with every code replaced by its blanks; entries pair with the "@"s by order.
     static std::string RemovePlaceholders(std::string_view text, const std::vector<Emoticon>& entries);
 };

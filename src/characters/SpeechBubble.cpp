@@ -592,7 +592,7 @@ void SpeechBubble::InitEmoticonPivots(engine::Node& pivot)
 void SpeechBubble::ScanTextForEmoticons(std::string_view text, Mission* forMission)
 {
     mission = forMission;
-    listEmoticons = EmoticonMarkup::Scan(text, forMission);
+    EmoticonMarkup::Scan(text, forMission, listEmoticons);
     for (const auto& node : pivotEmoticons)
         if (engine::SceneObject* o = node.Get())
             o->SetActive(false);

@@ -3,6 +3,7 @@
 #include "globe/CameraController.h"
 #include "globe/CloudController.h"
 #include "globe/InputController.h"
+#include "globe/ObjectPool.h"
 #include "globe/SoundManager.h"
 
 #include "world/AchievementHooks.h"
@@ -162,7 +163,7 @@ bool CloudDissolver::ClipPlays() const
 void CloudDissolver::Remove()
 {
     state = State::OFF;
-    engine::SceneObject::Destroy(Object());
+    ObjectPool::End(Object());
 }
 
 engine::Sequence CloudDissolver::Shrink()

@@ -4,7 +4,6 @@
 #include "engine/base/Time.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Resources.h"
 #include "engine/scene/SceneObject.h"
 
 namespace game {
@@ -28,15 +27,15 @@ void SeaAnimals::Tick()
     if (!spot)
         return;
     const engine::Node& node = spot->GetNode();
-    Clone(animalObject, node.Position(), node.Rotation());
-    Clone(waterSplash, node.Position(), node.Rotation());
+    Clone(animals, animalObject, node.Position(), node.Rotation());
+    Clone(splashes, waterSplash, node.Position(), node.Rotation());
     StartSequence(SecondSplash(point));
 }
 
-void SeaAnimals::Clone(const std::string& templatePath, engine::Vec3 position, engine::Quat rotation)
+void SeaAnimals::Clone(ObjectPool& pool, const std::string& templatePath, engine::Vec3 position, engine::Quat rotation)
 {
-    if (engine::SceneObject* clone = engine::Resources::Instantiate(templatePath, &GetNode()))
-        clone->GetNode().SetPositionAndRotation(position, rotation);
+    pool.Take(templatePath, GetNode(),
+        [position, rotation](engine::SceneObject& clone) { clone.GetNode().SetPositionAndRotation(position, rotation); });
 }
 
 engine::Sequence SeaAnimals::SecondSplash(engine::Handle<engine::SceneObject> point)
@@ -44,7 +43,7 @@ engine::Sequence SeaAnimals::SecondSplash(engine::Handle<engine::SceneObject> po
     co_await engine::wait::Seconds {SecondSplashDelay};
     if (const engine::SceneObject* spot = point.Get()) {
         const engine::Node& node = spot->GetNode();
-        Clone(waterSplash, node.Position() + node.Forward() * 0.5f - node.Right() * 0.2f, node.Rotation());
+        Clone(splashes, waterSplash, node.Position() + node.Forward() * 0.5f - node.Right() * 0.2f, node.Rotation());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "globe/ObjectPool.h"
+
 #include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Sequence.h"
@@ -16,7 +18,8 @@ class SceneObject;
 namespace game {
 
 // An animal leaps out of the sea at one of the spawn points now and then, with a splash as it goes in
-// and another as it comes down. The clones remove themselves (their templates carry SimpleDestroy).
+// and another as it comes down. The clones end themselves (their templates carry SimpleDestroy) and
+// come back to the pool of their template.
 class SeaAnimals : public engine::Component {
 public:
     static constexpr float SecondSplashDelay = 4;
@@ -33,8 +36,11 @@ protected:
     void Tick() override;
 
 private:
-    void Clone(const std::string& templatePath, engine::Vec3 position, engine::Quat rotation);
+    void Clone(ObjectPool& pool, const std::string& templatePath, engine::Vec3 position, engine::Quat rotation);
     engine::Sequence SecondSplash(engine::Handle<engine::SceneObject> point);
+
+    ObjectPool animals;
+    ObjectPool splashes;
 };
 
 } // namespace game

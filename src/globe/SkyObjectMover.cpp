@@ -24,6 +24,8 @@ void SkyObjectMover::ReadFields(engine::FieldReader& f)
 
 void SkyObjectMover::OnBegin() { radius = math::Length(GetNode().Position()); }
 
+void SkyObjectMover::OnTakenAgain() { OnBegin(); }
+
 void SkyObjectMover::Tick() { Step(1); }
 
 float SkyObjectMover::GetTurnrate() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "globe/PoolRestart.h"
+
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -10,7 +12,7 @@ namespace game {
 
 // Flies its object (a cloud, a bird or a plane) round the globe at the distance from the centre it was
 // placed at, weaving left and right by two overlaid slow waves.
-class SkyObjectMover : public engine::Component {
+class SkyObjectMover : public engine::Component, public PoolRestart {
 public:
     enum class Type { CLOUD = 0, BIRD = 1, PLANE = 2 };
 
@@ -21,7 +23,7 @@ public:
     Type type = Type::PLANE;
     // World units per second.
     float speed = 1;
-    // Taken at start.
+    // Taken at start, and again when a pooled cloud is handed out at its new place.
     float radius = 0;
 
     // As far as frames frames of the current delta time would take it.
@@ -30,6 +32,7 @@ public:
     float GetTurnrate() const;
 
     void ReadFields(engine::FieldReader& fields) override;
+    void OnTakenAgain() override;
 
 protected:
     void OnBegin() override;

@@ -4,7 +4,6 @@
 #include "engine/base/Time.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Resources.h"
 #include "engine/scene/SceneObject.h"
 
 #include <string>
@@ -50,15 +49,12 @@ void TemplateSpawner::OnRemoved()
 
 void TemplateSpawner::Spawn()
 {
-    const std::string& path = templates[size_t(engine::Random::Range(0, NumTemplates))];
+    const auto index = size_t(engine::Random::Range(0, NumTemplates));
     WalkLastPos();
-    if (path.empty())
-        return;
-    engine::SceneObject* cloud = engine::Resources::Instantiate(path, &GetNode());
-    if (!cloud)
-        return;
-    cloud->GetNode().SetLocalPosition(lastPos);
-    cloud->GetNode().SetLocalRotation(engine::math::Identity());
+    pools[index].Take(templates[index], GetNode(), [this](engine::SceneObject& cloud) {
+        cloud.GetNode().SetLocalPosition(lastPos);
+        cloud.GetNode().SetLocalRotation(engine::math::Identity());
+    });
 }
 
 void TemplateSpawner::WalkLastPos()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "globe/ObjectPool.h"
+
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 
@@ -13,7 +15,8 @@ class FieldReader;
 namespace game {
 
 // Clones a random one of five cloud templates now and then, at a point that walks at random through
-// a band of distances from the spawner's origin. Idle until enabled; it never removes a cloud.
+// a band of distances from the spawner's origin. Idle until enabled; it never removes a cloud, and the
+// clouds that end come back to its pool of their template.
 class TemplateSpawner : public engine::Component {
 public:
     static constexpr int NumTemplates = 5;
@@ -44,6 +47,8 @@ protected:
 private:
     void Spawn();
     void WalkLastPos();
+
+    std::array<ObjectPool, NumTemplates> pools;
 };
 
 } // namespace game

@@ -382,7 +382,7 @@ void City::ApplyLookMaterials(Effect look)
         engine::Renderer* renderer = handle.Get();
         if (!renderer || !m)
             return;
-        if (const auto& slots = renderer->SharedMaterials(); slots.empty() || slots.front() != m)
+        if (renderer->SharedMaterial() != m)
             renderer->SetSharedMaterial(m);
     };
     if (look == Effect::Selected) {

@@ -10,11 +10,13 @@
 #include "core/CoreHooks.h"
 #include "core/Menu.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const engine::Node* child : sea.GetNode().Children())
-            if (child->Name() != "Spot" && !child->Object().PendingRemoval())
+            if (child->Name() != "Spot" && child->Object().ActiveSelf() && !child->Object().PendingRemoval())
                 names.push_back(child->Name());
         return names;
     }
@@ -85,15 +87,28 @@ TEST_F(AmbientLifeTest, AnAnimalLeapsEverySpawnRateWithASecondSplashFourSecondsL
     EXPECT_EQ(std::count(clones.begin(), clones.end(), "SeaAnimal"), 2) << "the next leap 10 s after the first";
 }
 
-TEST_F(AmbientLifeTest, AnHourOfSeaAnimalsLeavesABoundedNumberOfClones)
+TEST_F(AmbientLifeTest, AnHourOfSeaAnimalsReusesAFewClonesThatLeapAsFreshOnes)
 {
     auto& sea = MakeSeaAnimals();
-    size_t most = 0;
-    for (int minute = 0; minute < 60; ++minute) {
-        Step(60, 1.0f);
-        most = std::max(most, sea.GetNode().ChildCount());
+    std::set<std::pair<uint32_t, uint32_t>> made;
+    int leaps = 0;
+    for (int second = 0; second < 3600; ++second) {
+        Step(60);
+        for (const engine::Node* child : sea.GetNode().Children()) {
+            const engine::SceneObject& clone = child->Object();
+            if (clone.Name() == "Spot")
+                continue;
+            made.emplace(clone.Id().index, clone.Id().generation);
+            const auto* anim = clone.GetComponent<engine::Animation>();
+            if (clone.Name() != "SeaAnimal" || !clone.ActiveSelf() || !anim->IsPlaying("leap") || anim->Time("leap") > 1.01f)
+                continue;
+            ++leaps;
+            EXPECT_TRUE(engine::math::Equal(clone.GetNode().Position(), sea.spawnPoints[0]->GetNode().Position()));
+        }
     }
-    EXPECT_LE(most, 8u) << "the clones remove themselves";
+    EXPECT_NEAR(leaps, 360, 1) << "one every 10 s, each seen in the second after it starts";
+    EXPECT_LE(made.size(), 6u) << "the clones go back to their pools";
+    EXPECT_EQ(sea.GetNode().ChildCount(), made.size() + 1);
 }
 
 TEST_F(AmbientLifeTest, ThePlaneHumsAfterASecondWhileItsSourceIsOn)

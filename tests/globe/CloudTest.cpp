@@ -2,6 +2,9 @@
 #include "globe/CloudController.h"
 #include "globe/CloudDissolver.h"
 #include "globe/GlobeComponents.h"
+#include "globe/ObjectPool.h"
+#include "globe/SkyObjectMover.h"
+#include "globe/TemplateSpawner.h"
 
 #include "TestRuntime.h"
 
@@ -29,8 +32,10 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +88,7 @@ void ResetStatics()
 {
     CloudController::Reset();
     CloudDissolver::Reset();
+    TemplateSpawner::Reset();
     CameraController::Reset();
     GameState::Reset();
     GameState_Save::Reset();
@@ -425,6 +431,139 @@ TEST_F(CloudTest, EachCloudTemplateOpensFliesClosesAndGoes)
         Step(60 * 60);
         EXPECT_TRUE(!cloud) << path << " is gone within a minute";
     }
+}
+
+} // namespace
+
+namespace {
+
+struct ObjectState {
+    Vec3 position;
+    engine::Quat rotation;
+    Vec3 scale;
+    bool active;
+};
+
+// The local transform and active flag of every object of a tree, depth first.
+std::vector<ObjectState> TreeState(const engine::SceneObject& root)
+{
+    std::vector<ObjectState> state;
+    const auto walk = [&state](const auto& self, const engine::Node& node) -> void {
+        state.push_back({node.LocalPosition(), node.LocalRotation(), node.LocalScale(), node.Object().ActiveSelf()});
+        for (const engine::Node* child : node.Children())
+            self(self, *child);
+    };
+    walk(walk, root.GetNode());
+    return state;
+}
+
+void ExpectSameTrees(const engine::SceneObject& a, const engine::SceneObject& b, const char* when)
+{
+    const auto left = TreeState(a), right = TreeState(b);
+    ASSERT_EQ(left.size(), right.size()) << when;
+    for (size_t i = 0; i < left.size(); ++i) {
+        EXPECT_LT(engine::math::Distance(left[i].position, right[i].position), 1e-4f) << when << ", object " << i;
+        // Angle() reads a few tenths of a degree of noise between unnormalised turns; a turn and its negation are one.
+        const engine::Quat p = left[i].rotation, q = right[i].rotation;
+        EXPECT_LT(std::min(glm::length(p - q), glm::length(p + q)), 1e-4f) << when << ", object " << i;
+        EXPECT_LT(engine::math::Distance(left[i].scale, right[i].scale), 1e-4f) << when << ", object " << i;
+        EXPECT_EQ(left[i].active, right[i].active) << when << ", object " << i;
+    }
+}
+
+TEST_F(CloudTest, ACloudFromThePoolStartsAndLivesAsAFreshCloneOfItsTemplate)
+{
+    const std::string path = "templates/clouds/Cloud2";
+    auto& spawner = engine::SceneObject::Create("Spawner").GetNode();
+    Vec3 at(0.5f, 0, -7);
+    const auto place = [&at](engine::SceneObject& cloud) {
+        cloud.GetNode().SetLocalPosition(at);
+        cloud.GetNode().SetLocalRotation(engine::math::Identity());
+    };
+    ObjectPool pool;
+    engine::SceneObject* first = pool.Take(path, spawner, place);
+    ASSERT_TRUE(first);
+    Step(200);
+    auto* cloud = first->GetComponent<CloudDissolver>();
+    ASSERT_EQ(cloud->state, CloudDissolver::State::OPEN);
+    SetBowl(1000000, 0, 0);
+    cloud->OnPointerClick({});
+    EXPECT_EQ(sky.Prizes(), 1) << "popped with its prize";
+    EXPECT_FALSE(first->ActiveSelf()) << "back in the pool, hidden";
+    EXPECT_NE(pool.Take(path, spawner, place), first) << "not again in the frame it ended in";
+    Step();
+
+    const size_t made = pool.Size();
+    at = Vec3(0, 0.5f, -7.3f);
+    engine::SceneObject* reused = pool.Take(path, spawner, place);
+    EXPECT_EQ(reused, first);
+    EXPECT_EQ(pool.Size(), made);
+    engine::SceneObject* fresh = engine::Resources::Instantiate(path, &spawner);
+    place(*fresh);
+    auto* freshCloud = fresh->GetComponent<CloudDissolver>();
+    ExpectSameTrees(*reused, *fresh, "taken");
+    EXPECT_EQ(cloud->state, CloudDissolver::State::OPENING);
+    EXPECT_TRUE(cloud->anim->IsPlaying("cloudOpen"));
+    EXPECT_EQ(cloud->anim->Time("cloudOpen"), 0);
+    for (const float seconds : {0.1f, 1.0f, 2.0f}) {
+        Step(int(seconds * 60));
+        ExpectSameTrees(*reused, *fresh, "flying");
+        EXPECT_EQ(cloud->state, freshCloud->state);
+        EXPECT_EQ(reused->GetComponent<SkyObjectMover>()->radius, fresh->GetComponent<SkyObjectMover>()->radius);
+    }
+    EXPECT_EQ(cloud->state, CloudDissolver::State::OPEN);
+
+    engine::Handle<CloudDissolver> freshHandle(freshCloud);
+    CloudController::RemoveAllClouds();
+    EXPECT_EQ(cloud->state, CloudDissolver::State::DISSOLVING);
+    Step(90);
+    ExpectSameTrees(*reused, *fresh, "dissolving");
+    Step(95);
+    EXPECT_TRUE(!freshHandle) << "the clone made outside the pool is removed";
+    EXPECT_FALSE(reused->ActiveSelf());
+    Step();
+    EXPECT_EQ(pool.Take(path, spawner, place), first);
+    EXPECT_EQ(first->GetNode().LocalScale(), engine::Resources::Instantiate(path)->GetNode().LocalScale())
+        << "its size back after shrinking away";
+}
+
+TEST_F(CloudTest, TheSpawnersCloudsComeBackToItsPoolsSoTheirNumberStaysBounded)
+{
+    auto& spawner = engine::SceneObject::Create("Spawner").AddComponent<TemplateSpawner>();
+    for (int k = 0; k < TemplateSpawner::NumTemplates; ++k)
+        spawner.templates[size_t(k)] = "templates/clouds/Cloud" + std::to_string(k + 1);
+    spawner.timerRangeMin = 0.5f;
+    spawner.timerRangeMax = 1;
+    engine::Random::Seed(7);
+    SetBowl(1000000, 0, 0);
+    std::set<std::pair<uint32_t, uint32_t>> made;
+    size_t mostOut = 0;
+    int popped = 0, dissolved = 0;
+    for (int second = 0; second < 600; ++second) {
+        Step(60);
+        for (const engine::Node* child : spawner.GetNode().Children())
+            made.emplace(child->Object().Id().index, child->Object().Id().generation);
+        auto active = CloudDissolver::ActiveClouds();
+        mostOut = std::max(mostOut, active.size());
+        // Some pop, some drift into the volume, the rest close by themselves.
+        if (second % 3 == 0 && !active.empty()) {
+            active.front()->Pop(true, true);
+            ++popped;
+        }
+        if (second % 5 == 0 && active.size() > 1) {
+            active.back()->Dissolve();
+            ++dissolved;
+        }
+    }
+    EXPECT_GE(popped + dissolved, 300);
+    EXPECT_GE(sky.Prizes(), popped - 5) << "a popped cloud draws its prize, reused or not";
+    EXPECT_LT(made.size(), 2 * mostOut) << "about 800 clouds spawned, at most " << mostOut << " out at once";
+    for (const engine::Node* cloud : spawner.GetNode().Children())
+        if (cloud->Object().ActiveSelf()) {
+            const float d = engine::math::Length(cloud->LocalPosition());
+            EXPECT_GE(d, spawner.minHeight - 0.2f);
+            EXPECT_LE(d, spawner.maxHeight + 0.2f);
+        }
 }
 
 } // namespace

@@ -16,7 +16,11 @@
 
 namespace engine {
 
-std::shared_ptr<Material> Renderer::SharedMaterial() const { return materials.empty() ? nullptr : materials.front(); }
+const std::shared_ptr<Material>& Renderer::SharedMaterial() const
+{
+    static const std::shared_ptr<Material> none;
+    return materials.empty() ? none : materials.front();
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material)
 {

@@ -25,8 +25,8 @@ public:
     bool IsDrawing() const { return drawing; }
     void SetDrawing(bool value) { drawing = value; }
 
-    // Slot 0; null when the renderer has no material.
-    std::shared_ptr<Material> SharedMaterial() const;
+    // Slot 0; null when the renderer has no material. The reference stands until the slots change.
+    const std::shared_ptr<Material>& SharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> material);
     const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return materials; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> list);

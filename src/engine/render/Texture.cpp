@@ -18,6 +18,23 @@ std::map<std::string, std::shared_ptr<Texture>, std::less<>>& Cache()
     return cache;
 }
 
+// The pictures found before by the path they were asked for, under the content root they were found in:
+// a bubble asks for its icons each time it opens, and finding a file builds several paths and checks files.
+struct FoundByPath {
+    std::filesystem::path root;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+};
+
+FoundByPath& Found()
+{
+    static FoundByPath found;
+    if (found.root != Resources::ContentRoot()) {
+        found.root = Resources::ContentRoot();
+        found.textures.clear();
+    }
+    return found;
+}
+
 std::shared_ptr<Texture>& Placeholder()
 {
     static std::shared_ptr<Texture> placeholder;
@@ -48,6 +65,17 @@ Texture::Texture(int width, int height, Rgba8 fill) : image(width, height, fill)
 Texture::Texture(Image picture, std::string textureName) : image(std::move(picture)), name(std::move(textureName)) {}
 
 std::shared_ptr<Texture> Texture::Find(std::string_view path)
+{
+    auto& found = Found().textures;
+    if (const auto it = found.find(path); it != found.end())
+        return it->second;
+    auto texture = FindFile(path);
+    if (texture)
+        found.emplace(path, texture);
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::FindFile(std::string_view path)
 {
     const auto file = LocatePicture(path);
     if (!file)
@@ -91,6 +119,7 @@ std::shared_ptr<Texture> Texture::Missing()
 void Texture::Reset()
 {
     Cache().clear();
+    Found().textures.clear();
     Placeholder().reset();
 }
 

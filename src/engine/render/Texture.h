@@ -71,6 +71,8 @@ protected:
     Image& MutablePixels() { return image; }
 
 private:
+    // Find without the paths asked for before.
+    static std::shared_ptr<Texture> FindFile(std::string_view path);
     Image image;
     std::string name;
     FilterMode filter = FilterMode::Bilinear;

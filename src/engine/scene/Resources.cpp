@@ -18,7 +18,7 @@ std::filesystem::path& Root()
 
 } // namespace
 
-std::filesystem::path Resources::ContentRoot() { return Root(); }
+const std::filesystem::path& Resources::ContentRoot() { return Root(); }
 
 void Resources::SetContentRoot(const std::filesystem::path& root)
 {

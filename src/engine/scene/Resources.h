@@ -14,7 +14,7 @@ class SceneObject;
 // "items/Camera"): the path without an extension finds the first of .json, .csv, .txt, .bytes.
 class Resources {
 public:
-    static std::filesystem::path ContentRoot();
+    static const std::filesystem::path& ContentRoot();
     static void SetContentRoot(const std::filesystem::path& root);
     // Whether a path stays inside the content folder: relative, without "..".
     static bool IsContentPath(std::string_view path);
