@@ -7,6 +7,8 @@
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -91,10 +93,9 @@ void Runtime::Register(Component& component)
 void Runtime::Unregister(Component& component)
 {
     const size_t index = component.runtimeIndex;
+    SetStep(index, 0);
     components[index] = components.back();
     components[index]->runtimeIndex = index;
-    if (steps[index] & ToBegin)
-        --toBegin;
     components.pop_back();
     steps[index] = steps.back();
     steps.pop_back();
@@ -105,14 +106,21 @@ void Runtime::Unregister(Component& component)
 void Runtime::RefreshSteps(const Component& c)
 {
     const bool live = c.isShown && !c.pendingRemoval && !c.object->pendingRemoval;
-    uint8_t& entry = steps[c.runtimeIndex];
     const uint8_t state = live ? (c.hasBegun ? Ready : ToBegin) : 0;
-    if ((state ^ entry) & ToBegin)
-        toBegin = (state & ToBegin) ? toBegin + 1 : toBegin - 1;
-    entry = uint8_t((entry & ~(Ready | ToBegin)) | state);
+    SetStep(c.runtimeIndex, uint8_t((steps[c.runtimeIndex] & ~(Ready | ToBegin)) | state));
 }
 
-void Runtime::LeaveOut(const Component& c, uint8_t step) { steps[c.runtimeIndex] |= step; }
+void Runtime::LeaveOut(const Component& c, uint8_t step) { SetStep(c.runtimeIndex, steps[c.runtimeIndex] | step); }
+
+void Runtime::SetStep(size_t index, uint8_t entry)
+{
+    const auto lateDue = [](uint8_t e) { return (e & (Ready | NoLateTick)) == Ready; };
+    uint8_t& old = steps[index];
+    toBegin = toBegin - bool(old & ToBegin) + bool(entry & ToBegin);
+    lateTickDue = lateTickDue - lateDue(old) + lateDue(entry);
+    old = entry;
+    ++stepChanges;
+}
 
 void Runtime::QueueRemoval(SceneObject& object) { objectRemovals.emplace_back(object); }
 
@@ -151,34 +159,69 @@ void Runtime::BeginPending()
     }
 }
 
-size_t Runtime::NextDue(size_t from, size_t end, uint8_t skip) const
+namespace {
+
+// The step bytes from at, eight in one word (the first in the lowest byte); bytes past the end read as zero.
+uint64_t StepWord(const std::vector<uint8_t>& steps, size_t at)
 {
-    // The scan reads only the step bytes; the component due a few places on is fetched meanwhile, since
-    // reaching each component in memory is what the passes wait for.
-    constexpr size_t Ahead = 16;
-    const uint8_t* entry = steps.data();
-    const size_t last = std::min(end, steps.size());
-    while (from < last && (entry[from] & (Ready | skip)) != Ready)
-        ++from;
-    if (from + Ahead < last && (entry[from + Ahead] & (Ready | skip)) == Ready)
-        __builtin_prefetch(components[from + Ahead]);
-    return from;
+    static_assert(std::endian::native == std::endian::little, "the passes read step bytes in memory order");
+    uint64_t word = 0;
+    if (at + sizeof word <= steps.size())
+        std::memcpy(&word, steps.data() + at, sizeof word);
+    else
+        for (size_t k = at; k < steps.size(); ++k)
+            word |= uint64_t(steps[k]) << (8 * (k - at));
+    return word;
 }
 
-void Runtime::TickAll()
+// Bit 0 of each byte is set where that entry is Ready (bit 0) without the Skip bit.
+template <uint8_t Skip>
+uint64_t DueBytes(uint64_t word)
 {
-    // Components added during the pass wait for the next frame, after their OnBegin.
-    const size_t count = components.size();
-    for (size_t i = NextDue(0, count, NoTick); i < count && i < components.size(); i = NextDue(i + 1, count, NoTick))
-        components[i]->Tick();
+    constexpr uint64_t Ones = 0x0101010101010101;
+    return word & ~(word >> std::countr_zero(Skip)) & Ones;
 }
+
+// The bytes of a word after the byte at (0 to 7).
+uint64_t BytesAfter(size_t at) { return at >= 7 ? 0 : ~uint64_t(0) << (8 * (at + 1)); }
+
+} // namespace
+
+template <void (Component::*Call)(), uint8_t Skip>
+void Runtime::RunPass()
+{
+    // The step bytes are read eight at a time, so components that leave the step out cost next to nothing,
+    // and read again when a call changed any entry (it may have hidden or shown a later component). The
+    // one due a few places on is fetched meanwhile: reaching each component in memory is what the passes
+    // wait for. Components added during the pass wait for the next frame.
+    static_assert(Ready == 1, "the due bit of each step byte is its lowest");
+    constexpr size_t Ahead = 16;
+    const size_t count = components.size();
+    for (size_t base = 0; base < count && base < steps.size(); base += sizeof(uint64_t)) {
+        uint64_t due = DueBytes<Skip>(StepWord(steps, base));
+        while (due != 0) {
+            const size_t at = size_t(std::countr_zero(due)) / 8;
+            const size_t i = base + at;
+            if (i >= count || i >= components.size())
+                break;
+            if (const size_t next = i + Ahead; next < components.size() && (steps[next] & (Ready | Skip)) == Ready)
+                __builtin_prefetch(components[next]);
+            const uint64_t seen = stepChanges;
+            (components[i]->*Call)();
+            due &= due - 1;
+            if (stepChanges != seen)
+                due = DueBytes<Skip>(StepWord(steps, base)) & BytesAfter(at);
+        }
+    }
+}
+
+void Runtime::TickAll() { RunPass<&Component::Tick, NoTick>(); }
 
 void Runtime::LateTickAll()
 {
-    const size_t count = components.size();
-    for (size_t i = NextDue(0, count, NoLateTick); i < count && i < components.size();
-         i = NextDue(i + 1, count, NoLateTick))
-        components[i]->LateTick();
+    // Most types have no LateTick: with none due the pass reads nothing.
+    if (lateTickDue > 0)
+        RunPass<&Component::LateTick, NoLateTick>();
 }
 
 void Runtime::FlushRemovals() { RemovePending(); }

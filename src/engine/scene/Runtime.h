@@ -76,12 +76,16 @@ private:
     void RefreshSteps(const Component& component);
     // The component's type leaves the step out (its empty default ran): the passes skip it from now on.
     void LeaveOut(const Component& component, uint8_t step);
+    // Sets a component's entry, keeping the counts of entries waiting to begin and due for LateTick.
+    // Every change of an entry (removals too) goes through here.
+    void SetStep(size_t index, uint8_t entry);
     void QueueRemoval(SceneObject& object);
     void QueueRemoval(Component& component);
     void RunHooks(Phase phase);
     void BeginPending();
-    // The first component at from or after, before end, that the pass running skip is due to call.
-    size_t NextDue(size_t from, size_t end, uint8_t skip) const;
+    // Calls the step of every component begun and shown whose type does not leave it out (Skip).
+    template <void (Component::*Call)(), uint8_t Skip>
+    void RunPass();
     void TickAll();
     void LateTickAll();
     void RemovePending();
@@ -119,7 +123,9 @@ private:
     std::vector<Hook> hooks;
     std::vector<std::vector<SceneObject*>> holds;
     HookId nextHook = 1;
-    size_t toBegin = 0; // entries with ToBegin
+    size_t toBegin = 0;     // entries with ToBegin
+    size_t lateTickDue = 0; // entries Ready without NoLateTick
+    uint64_t stepChanges = 0; // entries set, so a pass knows when to read them again
 };
 
 template <class T>

@@ -48,7 +48,8 @@ uint64_t SequenceScheduler::Start(Component& owner, Sequence sequence)
     return started.id;
 }
 
-void SequenceScheduler::Run(SequenceRecord& record)
+// Inline, as the frame's scan runs it for every due sequence.
+inline void SequenceScheduler::Run(SequenceRecord& record)
 {
     record.wait = SequenceRecord::Wait::None;
     record.running = true;
@@ -99,7 +100,7 @@ bool SequenceScheduler::Running(uint64_t id) const
     return record && !record->stopped;
 }
 
-bool SequenceScheduler::Ready(const SequenceRecord& r) const
+inline bool SequenceScheduler::Ready(const SequenceRecord& r) const
 {
     if (r.stopped || r.running || Time::frameCount <= r.frame)
         return false;
@@ -118,10 +119,19 @@ bool SequenceScheduler::Ready(const SequenceRecord& r) const
 void SequenceScheduler::ResumeWaiting()
 {
     // Sequences started during this pass have already run to their first wait.
+    // Records and coroutine frames lie apart in memory, so a record is fetched some places ahead and its
+    // sequence's frame, read through the record fetched before, a few places ahead.
+    constexpr size_t RecordsAhead = 8;
+    constexpr size_t FramesAhead = 4;
     const size_t count = records.size();
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
+        if (i + RecordsAhead < count)
+            __builtin_prefetch(records[i + RecordsAhead].get());
+        if (i + FramesAhead < count)
+            __builtin_prefetch(records[i + FramesAhead]->leaf.address());
         if (Ready(*records[i]))
             Run(*records[i]);
+    }
     Collect();
 }
 
@@ -168,9 +178,10 @@ void SequenceScheduler::Collect()
 
 namespace {
 
-// Frames in classes of 64 bytes up to 2 KiB; larger ones go straight to the heap. A thread's pool holds
-// as many frames of a class as were ever alive at once on it.
+// Frames in classes of 64 bytes up to 2 KiB, each starting a cache line; larger ones go straight to the
+// heap. A thread's pool holds as many frames of a class as were ever alive at once on it.
 constexpr std::size_t FrameStep = 64;
+constexpr std::align_val_t FrameAlign {FrameStep};
 constexpr std::size_t PooledClasses = 32;
 
 // Frames freed after the thread's pool went (at the thread's end) go straight back to the heap.
@@ -182,7 +193,7 @@ struct FramePool {
     {
         for (auto& list : spare)
             for (void* block : list)
-                ::operator delete(block);
+                ::operator delete(block, FrameAlign);
         framesGone = true;
     }
 };
@@ -218,7 +229,7 @@ void* Sequence::promise_type::operator new(std::size_t size)
         return ::operator new(size);
     std::vector<void*>& list = Frames().spare[kind];
     if (list.empty())
-        return ::operator new(kind * FrameStep);
+        return ::operator new(kind * FrameStep, FrameAlign);
     void* frame = list.back();
     list.pop_back();
     return frame;
@@ -227,14 +238,18 @@ void* Sequence::promise_type::operator new(std::size_t size)
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept
 {
     const std::size_t kind = FrameClass(size);
-    if (!PoolFrames || kind >= PooledClasses || framesGone) {
+    if (!PoolFrames || kind >= PooledClasses) {
         ::operator delete(frame);
+        return;
+    }
+    if (framesGone) {
+        ::operator delete(frame, FrameAlign);
         return;
     }
     try {
         Frames().spare[kind].push_back(frame);
     } catch (const std::bad_alloc&) {
-        ::operator delete(frame);
+        ::operator delete(frame, FrameAlign);
     }
 }
 

@@ -7,22 +7,23 @@
 
 namespace engine {
 
-// What a suspended sequence waits for; set by the awaitables.
-struct SequenceRecord {
-    enum class Wait { None, NextFrame, EndOfFrame, GameTime, RealTime, Predicate, Other };
+// What a suspended sequence waits for; set by the awaitables. What the scheduler reads every frame comes
+// first, and a record starts a cache line, so checking and resuming a sequence touches one line of it.
+struct alignas(64) SequenceRecord {
+    enum class Wait : uint8_t { None, NextFrame, EndOfFrame, GameTime, RealTime, Predicate, Other };
 
-    uint64_t id = 0;
-    Component* owner = nullptr;
-    Sequence::Handle root;
-    Sequence::Handle leaf;
-    Wait wait = Wait::None;
-    int64_t frame = 0;
-    float until = 0;
-    std::function<bool()> predicate;
-    bool predicateInverted = false;
-    uint64_t other = 0;
     bool stopped = false;
     bool running = false;
+    Wait wait = Wait::None;
+    bool predicateInverted = false;
+    float until = 0;
+    int64_t frame = 0;
+    Sequence::Handle leaf;
+    Sequence::Handle root;
+    uint64_t id = 0;
+    Component* owner = nullptr;
+    uint64_t other = 0;
+    std::function<bool()> predicate;
 
     void WaitFor(Wait kind);
 };

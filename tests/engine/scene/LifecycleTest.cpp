@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,4 +211,32 @@ TEST_F(Lifecycle, ShownBeforeBeginningBeginsOnceWhenShownAgain)
     calls.clear();
     Step();
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Lifecycle, ATickThatHidesOrShowsALaterComponentCountsInTheSameFrame)
+{
+    // The passes read the components' steps in runs; a change made by a Tick must still count for
+    // those after it in the same pass, near it or further on, whether it hides or shows them.
+    struct Case {
+        size_t actor;
+        size_t target;
+    };
+    for (const Case c : {Case {0, 1}, Case {0, 7}, Case {3, 8}, Case {2, 17}}) {
+        std::vector<Probe*> probes;
+        for (size_t i = 0; i < 20; ++i)
+            probes.push_back(&SceneObject::Create("o").AddComponent<Probe>(std::to_string(i)));
+        Step();
+        Probe& target = *probes[c.target];
+        probes[c.actor]->onTick = [&target] { target.SetEnabled(!target.Enabled()); };
+        const auto ticked = [&] { return std::count(calls.begin(), calls.end(), target.tag + ".tick"); };
+        calls.clear();
+        Step();
+        EXPECT_EQ(ticked(), 0) << c.actor << " hides " << c.target;
+        calls.clear();
+        Step();
+        EXPECT_EQ(ticked(), 1) << c.actor << " shows " << c.target;
+        for (Probe* p : probes)
+            SceneObject::Destroy(p->Object());
+        Step();
+    }
 }
