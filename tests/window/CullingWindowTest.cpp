@@ -130,6 +130,9 @@ protected:
 
     // One step of eight bits per channel: what a different order of equal-depth fragments may leave.
     static constexpr int Tolerance = 1;
+    // The title globe from its low sweep, from space and from near the ground.
+    static inline const std::pair<const char*, GeoPos> TitleViews[] = {
+        {"title", GeoPos(20, 10, 3)}, {"space", GeoPos(-100, 30, 11)}, {"ground", GeoPos(10, 45, 0.6f)}};
 };
 
 } // namespace
@@ -138,8 +141,7 @@ TEST_F(CullingWindow, TheTitleGlobeLooksTheSameWithoutWhatLiesBehindIt)
 {
     StartInWindow(Shot("window_culling_never.png"), NoShot);
     Page_FrontPage::instance->gameInProgress = true;
-    for (const auto& [name, camera] : {std::pair {"title", GeoPos(20, 10, 3)}, std::pair {"space", GeoPos(-100, 30, 11)},
-             std::pair {"ground", GeoPos(10, 45, 0.6f)}}) {
+    for (const auto& [name, camera] : TitleViews) {
         HoldAt(camera);
         ExpectSamePicture(name);
     }
@@ -158,8 +160,7 @@ TEST_F(CullingWindow, FarTreesLoseOnlyTheirTrunks)
 {
     StartInWindow(Shot("window_far_never.png"), NoShot);
     Page_FrontPage::instance->gameInProgress = true;
-    for (const auto& [name, camera] : {std::pair {"title", GeoPos(20, 10, 3)}, std::pair {"space", GeoPos(-100, 30, 11)},
-             std::pair {"ground", GeoPos(10, 45, 0.6f)}}) {
+    for (const auto& [name, camera] : TitleViews) {
         HoldAt(camera);
         ExpectFarTreesLookTheSame(name);
     }

@@ -1,10 +1,8 @@
 #include "engine/sdl/GlUiRenderer.h"
 
-#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/sdl/GlShaderLibrary.h"
 #include "engine/sdl/GlTextureCache.h"
-#include "engine/ui/Atlas.h"
 #include "engine/ui/CanvasImage.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -23,7 +21,6 @@ namespace engine {
 
 void GlUiRenderer::Draw(GlTextureCache& textures, int width, int height)
 {
-    atlasTextures.clear();
     // A second pass sees the grown atlas; a third is never needed, as nothing new is rasterised.
     for (int pass = 0; pass < 2; ++pass) {
         vertices.clear();
@@ -142,19 +139,10 @@ unsigned GlUiRenderer::TextureOf(const Widget& widget, GlTextureCache& textures)
     if (const auto* label = dynamic_cast<const Label*>(&widget))
         return textures.Get(label->GetFont() ? label->GetFont() : Font::Default());
     if (const auto* sprite = dynamic_cast<const Sprite*>(&widget))
-        return sprite->GetAtlas() ? AtlasTexture(*sprite->GetAtlas(), textures) : textures.White();
+        return sprite->GetAtlas() ? textures.Get(Texture::Load(sprite->GetAtlas()->TexturePath())) : textures.White();
     if (const auto* picture = dynamic_cast<const UiTexture*>(&widget))
         return textures.Get(picture->GetTexture());
     return textures.White();
-}
-
-unsigned GlUiRenderer::AtlasTexture(const Atlas& atlas, GlTextureCache& textures)
-{
-    const auto known = std::find_if(atlasTextures.begin(), atlasTextures.end(), [&](const auto& e) { return e.first == &atlas; });
-    if (known != atlasTextures.end())
-        return textures.Get(known->second);
-    atlasTextures.emplace_back(&atlas, Texture::Load(atlas.TexturePath()));
-    return textures.Get(atlasTextures.back().second);
 }
 
 GlUiRenderer::Clip GlUiRenderer::ClipOf(const Widget& widget, const UiRoot& root)

@@ -3,16 +3,13 @@
 #include "engine/sdl/GlGeometry.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace engine {
 
 struct GlShader;
-class Atlas;
 class CanvasImage;
 class GlTextureCache;
-class Texture;
 class UiRoot;
 class Widget;
 
@@ -47,8 +44,7 @@ private:
     // False when a label's glyphs grew its font atlas, which moves the texture coordinates of the
     // glyphs collected before.
     bool Collect(const UiRoot& root, GlTextureCache& textures);
-    unsigned TextureOf(const Widget& widget, GlTextureCache& textures);
-    unsigned AtlasTexture(const Atlas& atlas, GlTextureCache& textures);
+    static unsigned TextureOf(const Widget& widget, GlTextureCache& textures);
     static Clip ClipOf(const Widget& widget, const UiRoot& root);
     static const CanvasImage* BlendedOf(const Widget& widget);
     static void SetCamera(GlShader& program, Vec2 half);
@@ -60,8 +56,6 @@ private:
     std::vector<GlVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<Batch> batches;
-    // Each atlas's picture looked up once a frame: finding it by path asks the file system.
-    std::vector<std::pair<const Atlas*, std::shared_ptr<Texture>>> atlasTextures;
     int quads = 0;
 };
 
